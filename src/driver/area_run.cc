@@ -1,0 +1,87 @@
+// One area run: load the area, let the operator edit it, write FILES.BBS and
+// DIR.BBS back; or, with a statement, one export.
+#include "driver/area_run.h"
+
+#include "driver/settings.h"
+#include "editor/core/editor.h"
+#include "store/dir_bbs_writer.h"
+#include "store/export.h"
+#include "store/files_bbs_writer.h"
+#include "store/listing.h"
+#include "store/loader.h"
+#include "term/input.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+void ReportWriteError(const char* what, int error) {
+  SetColor(Error);
+  Write(what);
+  WriteInt(error);
+  Write("    press any key ... ");
+  SetColor(Normal);
+  GetKey();
+  WriteLn();
+}
+
+void RunExport(const std::string& statement, const AreaTable& areas, AreaListing& listing,
+               int& error) {
+  ExportAreas(statement, areas, listing, error);
+  if (!settings.BatchSend && error != 0) {
+    Write("    press any key to continue ... ");
+    GetKey();
+    WriteLn();
+    error = 0;
+  }
+}
+
+// False when the area could not be loaded: the run then ends at once.
+bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
+  AreaRecord& record = *areas.Slots[area];
+  const std::string folder = record.Folder();
+  LoadArea(listing, folder, error);
+  if (error != 0) return false;
+  listing.AreaNumber = area;
+  if (listing.Count == 0) {
+    auto placeholder = std::make_unique<FileEntry>();
+    placeholder->Kind = EntryKind::Comment;
+    placeholder->Text = " New FILES.BBS - No Files Found";
+    listing.Slots[1] = std::move(placeholder);
+    listing.Count = 1;
+  }
+
+  RunEditor(listing, areas);
+
+  if (listing.Changed) {
+    GotoXY(1, 10);
+    WriteFilesBbs(listing, folder, error);
+    if (error != 0) ReportWriteError("Write FILES-BBS ERROR ", error);
+  }
+  if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
+    record.AreaDescription = listing.DirDescription.str();
+    WriteDirBbs(listing.DirDescription.str(), folder, error);
+    if (error != 0) {
+      GotoXY(1, 11);
+      ReportWriteError("Write DIR-BBS ERROR ", error);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunArea(int area, AreaTable& areas, const std::string& statement, int& error) {
+  AreaListing listing(settings.MaxFbbsEntries);
+  if (area >= 0 && areas.HasArea(area)) {
+    listing.DirDescription = areas.Slots[area]->AreaDescription.str();
+  }
+  if (!statement.empty()) {
+    RunExport(statement, areas, listing, error);
+  } else {
+    if (!RunEditing(area, areas, listing, error)) return;
+  }
+  WriteLn();
+}
+
+}  // namespace kvl

@@ -1,0 +1,57 @@
+// The main block: banner, start-up resolution, then one batch export or the
+// loop between the area menu and area runs, and the exit screen.
+#include "driver/main_flow.h"
+
+#include <string>
+#include <unistd.h>
+
+#include "driver/area_run.h"
+#include "driver/settings.h"
+#include "driver/usage.h"
+#include "fidosys/startup.h"
+#include "menu/area_menu.h"
+#include "platform/environment.h"
+#include "term/terminal.h"
+#include "term/terminal_factory.h"
+
+namespace kvl {
+
+int ProgramMain(int argc, char** argv) {
+  int longOptionCode = 0;
+  if (HandleLongOption(argc, argv, longOptionCode)) return longOptionCode;
+
+  dos::SetParameters(argc, argv);
+  UseTerminal(MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
+
+  Write("KARVEL Version ");
+  Write(kVersion);
+  WriteLn();
+
+  int errorCode = 0;
+  bool quitRequested = false;
+  StartState start;
+  AreaTable areas;
+  std::string statement;
+  ResolveStartup(start, areas, statement, errorCode);
+  if (errorCode != 0) {
+    ActiveTerminal().Flush();
+    return errorCode;
+  }
+
+  if (settings.BatchSend) {
+    RunArea(-1, areas, statement, errorCode);
+  } else {
+    while (errorCode == 0 && !quitRequested) {
+      int chosenArea = -1;
+      AreaMenu(areas, chosenArea, statement, quitRequested, errorCode);
+      if (!quitRequested) RunArea(chosenArea, areas, statement, errorCode);
+    }
+  }
+
+  ShowExitScreen(start);
+  ActiveTerminal().Flush();
+  ActiveTerminal().Suspend();
+  return errorCode;
+}
+
+}  // namespace kvl

@@ -1,0 +1,54 @@
+// The one record of configuration values, option switches, colour pairs and
+// start-up results that every part of the program reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "term/color_role.h"
+
+namespace kvl {
+
+enum class AreaSourceKind : uint8_t {
+  Unknown = 0,
+  ListFile = 10,
+  SystemBbs = 11,
+  FidoSys = 12,
+  SystemDat = 13,
+};
+
+struct Settings {
+  int16_t MaxDirEntries = 500;
+  int16_t MaxFbbsEntries = 1500;
+  int16_t TempAreaCount = 5;
+  int16_t Delay1 = 300;
+  int16_t Delay2 = 300;
+  bool AdoptAll = false;
+  bool Local = false;
+  bool NoBak = false;
+  bool ShowDate = false;
+  bool EditInsert = false;
+  bool Sysop = true;
+  bool BatchSend = false;
+  AreaSourceKind AreaSource = AreaSourceKind::Unknown;
+  bool UseColor = true;
+  char EscChar = '~';
+  bool WriteEof = true;
+  bool HexSystemFiles = false;
+  bool LongDesc = false;
+  std::array<ColorPair, 8> Colors = {{
+      {2, 0},   // Normal
+      {3, 0},   // Special
+      {0, 3},   // Border
+      {2, 0},   // LineNumber
+      {10, 0},  // MarkedLineNumber
+      {0, 3},   // SelectedLineNumber
+      {10, 3},  // MarkedSelectedLineNumber
+      {15, 4},  // Error
+  }};
+};
+
+// The program's settings; tests reset them with `settings = Settings{}`.
+extern Settings settings;
+
+}  // namespace kvl

@@ -1,0 +1,18 @@
+// The area selection menu.
+#pragma once
+
+#include <string>
+
+#include "fidosys/area_table.h"
+
+namespace kvl {
+
+// Returns Q (quit true), an export statement (area -1), or the number of a
+// non-empty slot to edit. error is always set to 0.
+void AreaMenu(AreaTable& areas, int& area, std::string& statement, bool& quit, int& error);
+// Draws the area list from row 3 on.
+void ShowAreaList(const AreaTable& areas);
+// Draws rows 23 and 24: "Options: " and the option words.
+void ShowOptionsLine();
+
+}  // namespace kvl

@@ -1,0 +1,39 @@
+// Byte files and files of fixed-size records. Every operation sets the I/O
+// result; a short read of a record is a read error (100).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kvl::dos {
+
+class ByteFile {
+ public:
+  ByteFile() = default;
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  bool OpenRead(const std::string& dosPath);
+  // Creates (or empties) the file for writing; a new name in upper case.
+  bool Create(const std::string& dosPath);
+  bool Seek(uint64_t offset);
+  // Reads up to size bytes; the count read (0 at the end), -1 on error.
+  long Read(void* buffer, std::size_t size);
+  // Reads exactly size bytes; a shorter read fails with 100.
+  bool ReadExact(void* buffer, std::size_t size);
+  // Reads record n (from 0) of a file of records of recordSize bytes.
+  bool ReadRecord(std::size_t recordSize, uint64_t n, void* buffer);
+  bool Write(const void* buffer, std::size_t size);
+  bool SetTime(uint32_t packed);
+  bool Close(bool durable = false);
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+}  // namespace kvl::dos

@@ -1,0 +1,29 @@
+// Directory search (find first / find next with attribute 0): ordinary files
+// with a DOS 8.3 name, upper case, in ascending name order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvl::dos {
+
+struct DirEntry {
+  std::string name;   // NAME.EXT, upper case, at most 12 characters
+  uint32_t time = 0;  // packed DOS date and time
+  int64_t size = 0;
+};
+
+// Searches for a pattern such as "C:\FILES\*.*" or "SYSTEM??.BBS" (relative to
+// the current directory). Sets the I/O result: 0 (also when nothing matched),
+// 3 when the directory does not exist, 15 for a bad drive.
+std::vector<DirEntry> FindFiles(const std::string& dosPattern);
+
+// True when a host file name has a DOS 8.3 form (at most 8 + "." + 3
+// characters, no blank, none of the characters DOS forbids).
+bool IsDosName(const std::string& hostName);
+// DOS wildcard match of an upper-case 8.3 name against a pattern ("*", "?",
+// where "?" also matches nothing at the end of the name or extension).
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+}  // namespace kvl::dos

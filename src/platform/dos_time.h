@@ -1,0 +1,27 @@
+// The MS-DOS packed date and time (date in the high 16 bits, time in the low
+// 16 bits) and the system clock, which tests replace.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace kvl::dos {
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+uint32_t PackDosTime(const DateTime& t);
+DateTime UnpackDosTime(uint32_t packed);
+// Host time (local time) to packed form, clamped to 1980-01-01 00:00:00 and the
+// last DOS moment of 2107.
+uint32_t DosTimeFromHost(std::time_t t);
+std::time_t HostTimeFromDos(uint32_t packed);
+
+// The present moment, local time.
+DateTime Now();
+// Tests inject a fixed clock; an empty function restores the real one.
+void SetClock(std::function<DateTime()> clock);
+
+}  // namespace kvl::dos

@@ -1,0 +1,17 @@
+// Exports the listings of chosen areas to a text file ("SEND 1 3 TO LIST.TXT").
+#pragma once
+
+#include <string>
+
+#include "fidosys/area_table.h"
+#include "store/listing.h"
+
+namespace kvl {
+
+// result 0 done (or Escape at the append question); 3 no " TO " or no
+// destination; 4 batch destination not created; 5 a per-area file not
+// created; 6 an area not loaded; 7 menu destination not created.
+void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing,
+                 int& result);
+
+}  // namespace kvl

@@ -1,0 +1,63 @@
+// One area's catalogue in memory: the merged lines of its directory and its
+// FILES.BBS, numbered from 1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bounded_string.h"
+
+namespace kvl {
+
+enum class EntryKind : uint8_t {
+  None = 0,  // a new entry before its creator sets the kind
+  Comment = 1,
+  Present = 2,
+  Missing = 3,
+  Orphan = 4,
+  Transferred = 5,  // only inside one move or copy
+};
+
+struct FileEntry {
+  EntryKind Kind = EntryKind::None;
+  bool Marked = false;
+  BoundedString<128> Text;  // comment lines
+  BoundedString<12> Name;   // file lines, upper case
+  uint32_t FileTime = 0;    // packed DOS date and time; 0 for Missing
+  int64_t Size = 0;         // 0 for Missing
+  BoundedString<80> Description;
+  BoundedString<8> DateText;  // mm/dd/yy; empty for Missing
+};
+
+// The description an orphan carries; move and copy rely on it.
+inline constexpr const char* kOrphanDescription = "Orphan";
+
+struct AreaListing {
+  // Room for `capacity` entries (the MAX FBBS ENTRIES setting when created).
+  explicit AreaListing(int capacity) : Slots(capacity + 1) {}
+
+  int AreaNumber = 0;
+  bool Changed = false;
+  bool FilesBbsMissing = false;
+  int Count = 0;
+  BoundedString<70> DirDescription;
+  bool DirDescriptionChanged = false;
+  // Slot 0 is unused; slots 1..Count hold entries between two commands.
+  std::vector<std::unique_ptr<FileEntry>> Slots;
+
+  int Capacity() const { return static_cast<int>(Slots.size()) - 1; }
+  FileEntry& Entry(int line) { return *Slots[line]; }
+  const FileEntry& Entry(int line) const { return *Slots[line]; }
+  // Frees every entry; Count 0.
+  void Clear() {
+    for (auto& slot : Slots) slot.reset();
+    Count = 0;
+  }
+};
+
+// mm/dd/yy of a packed DOS date.
+std::string DateTextOf(uint32_t packedTime);
+
+}  // namespace kvl

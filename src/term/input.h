@@ -1,0 +1,29 @@
+// Prompted input built on GetKey: one-key choices and numbers, lines of text.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace kvl {
+
+// A set over the 256 key codes; letters in it are upper case.
+using KeySet = std::bitset<256>;
+KeySet MakeKeySet(std::initializer_list<uint8_t> keys);
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kBell = 7;
+
+// Reads a letter of the allowed set, Escape or Enter when allowed, or a number
+// of up to maxDigits digits in lo1..hi1 or lo2..hi2. choice is the letter (or
+// 27), 0 when a number was entered; number is -1 when none was.
+void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allowed,
+                 int lo1, int hi1, int lo2, int hi2);
+// Edits a line after a preset text already on the screen; at most maxLen
+// characters are typed. Escape gives the one-character string "\x1b".
+void InputLine(std::string& text, int maxLen);
+
+}  // namespace kvl

@@ -1,0 +1,67 @@
+// The terminal the program talks to: the local terminal (PC DOS setting) or a
+// remote caller on standard input and output. One implementation is chosen at
+// start-up; nothing else knows which one runs. The free functions below are
+// what every screen uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "term/color_role.h"
+
+namespace kvl {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Text as it is: characters, backspace (8), bell (7), CR LF.
+  virtual void Write(std::string_view bytes) = 0;
+  // Makes (fg, bg) the current colours; never called with fg 255.
+  virtual void SetColors(uint8_t fg, uint8_t bg) = 0;
+  virtual void GotoXY(int col, int row) = 0;
+  virtual void ClearScreen() = 0;
+  virtual void ClearEol() = 0;
+  // Waits for a key (blocking, never spinning); extended keys as 0 + scan code.
+  virtual uint8_t GetKey() = 0;
+  // True when a key can be read without waiting; never waits.
+  virtual bool KeyWaiting() = 0;
+  // Puts buffered output on the wire.
+  virtual void Flush() = 0;
+  // Gives the terminal back in its normal state (before a child process or at
+  // exit) and takes it again afterwards.
+  virtual void Suspend() {}
+  virtual void Resume() {}
+};
+
+// Installs the terminal of the run (remote or local, or a test's).
+void UseTerminal(std::unique_ptr<Terminal> terminal);
+Terminal& ActiveTerminal();
+
+// Output operations.
+void SetColor(ColorRole role);
+void GotoXY(int col, int row);
+void ClearScreen();
+void ClearEol();
+void DrawTitleBar();
+void Write(std::string_view text);
+void WriteChar(char c);
+// A decimal number right-aligned in width columns (written in full if wider).
+void WriteInt(long long value, int width = 0);
+void WriteLn();
+
+// Input operations (Part of the keyboard layer).
+uint8_t GetKey();
+bool KeyWaiting();
+
+// The caller is gone (end of input, a link error, SIGHUP). The terminal layer
+// calls the handler once, from the key wait or the write that saw it; the
+// program's handler writes back what must not be lost and ends the process.
+// When no handler ends the process, GetKey returns Escape from then on.
+using CallerGoneHandler = void (*)();
+void SetCallerGoneHandler(CallerGoneHandler handler);
+bool CallerGone();
+// Called by terminal implementations when they find the caller gone.
+void ReportCallerGone();
+
+}  // namespace kvl

@@ -1,0 +1,16 @@
+// Makes the terminal of a run.
+#pragma once
+
+#include <memory>
+
+#include "term/terminal.h"
+
+namespace kvl {
+
+// The remote caller's link: keys from inFd, ANSI output to outFd. A terminal
+// inFd goes into raw mode until the terminal is destroyed or suspended.
+std::unique_ptr<Terminal> MakeRemoteTerminal(int inFd, int outFd);
+// The local terminal (/dev/tty through terminfo); null when there is none.
+std::unique_ptr<Terminal> MakeLocalTerminal();
+
+}  // namespace kvl
