@@ -2,6 +2,9 @@
 // DIR.BBS back; or, with a statement, one export.
 #include "driver/area_run.h"
 
+#include <memory>
+
+#include "driver/caller_gone.h"
 #include "driver/settings.h"
 #include "editor/core/editor.h"
 #include "store/dir_bbs_writer.h"
@@ -14,6 +17,8 @@
 
 namespace kvl {
 namespace {
+
+constexpr const char* kPlaceholder = " New FILES.BBS - No Files Found";
 
 void ReportWriteError(const char* what, int error) {
   SetColor(Error);
@@ -36,50 +41,67 @@ void RunExport(const std::string& statement, const AreaTable& areas, AreaListing
   }
 }
 
-// False when the area could not be loaded: the run then ends at once.
-bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
-  AreaRecord& record = *areas.Slots[area];
-  const std::string folder = record.Folder();
-  LoadArea(listing, folder, error);
-  if (error != 0) return false;
-  listing.AreaNumber = area;
-  if (listing.Count == 0) {
-    auto placeholder = std::make_unique<FileEntry>();
-    placeholder->Kind = EntryKind::Comment;
-    placeholder->Text = " New FILES.BBS - No Files Found";
-    listing.Slots[1] = std::move(placeholder);
-    listing.Count = 1;
-  }
+// An area with no files and no FILES.BBS lines gets one comment line, so that
+// the editor always has a line to stand on. It alone never sets Changed.
+void AddPlaceholder(AreaListing& listing) {
+  auto placeholder = std::make_unique<FileEntry>();
+  placeholder->Kind = EntryKind::Comment;
+  placeholder->Text = kPlaceholder;
+  listing.Slots[1] = std::move(placeholder);
+  listing.Count = 1;
+}
 
-  RunEditor(listing, areas);
-
+// The steps after the editor: FILES.BBS when Changed; DIR.BBS when the source
+// takes descriptions from it and the description was edited.
+void WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listing, int& error) {
   if (listing.Changed) {
     GotoXY(1, 10);
     WriteFilesBbs(listing, folder, error);
     if (error != 0) ReportWriteError("Write FILES-BBS ERROR ", error);
   }
   if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
-    record.AreaDescription = listing.DirDescription.str();
+    if (record != nullptr) record->AreaDescription = listing.DirDescription.str();
     WriteDirBbs(listing.DirDescription.str(), folder, error);
     if (error != 0) {
       GotoXY(1, 11);
       ReportWriteError("Write DIR-BBS ERROR ", error);
     }
   }
+}
+
+// False when the area could not be loaded: the run then ends at once.
+bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
+  AreaRecord* record = areas.Area(area);
+  if (record == nullptr) return true;
+  const std::string folder = record->Folder();
+  LoadArea(listing, folder, error);
+  if (error != 0) return false;
+  listing.AreaNumber = area;
+  if (listing.Count == 0) AddPlaceholder(listing);
+
+  BeginEditingRun(listing, areas, area, folder);
+  RunEditor(listing, areas);
+  // The editor drops the TEMP areas that move and copy made: look the area up
+  // again rather than keep a record it may have freed.
+  BeginWriteBack();
+  WriteBack(areas.Area(area), folder, listing, error);
+  EndEditingRun();
+  EndIfCallerGone();
   return true;
 }
 
 }  // namespace
 
 void RunArea(int area, AreaTable& areas, const std::string& statement, int& error) {
+  error = 0;
   AreaListing listing(settings.MaxFbbsEntries);
-  if (area >= 0 && areas.HasArea(area)) {
-    listing.DirDescription = areas.Slots[area]->AreaDescription.str();
+  if (const AreaRecord* record = areas.Area(area)) {
+    listing.DirDescription = record->AreaDescription.str();
   }
   if (!statement.empty()) {
     RunExport(statement, areas, listing, error);
-  } else {
-    if (!RunEditing(area, areas, listing, error)) return;
+  } else if (!RunEditing(area, areas, listing, error)) {
+    return;
   }
   WriteLn();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "driver/area_run.h"
+#include "driver/caller_gone.h"
 #include "driver/settings.h"
 #include "driver/usage.h"
 #include "fidosys/startup.h"
@@ -22,6 +23,7 @@ int ProgramMain(int argc, char** argv) {
 
   dos::SetParameters(argc, argv);
   UseTerminal(MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
+  InstallCallerGoneHandler();
 
   Write("KARVEL Version ");
   Write(kVersion);

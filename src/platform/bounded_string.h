@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kvl {
 
@@ -30,8 +32,12 @@ class BoundedString {
   bool empty() const { return value_.empty(); }
   char operator[](std::size_t i) const { return value_[i]; }
 
-  friend bool operator==(const BoundedString& a, std::string_view b) { return a.value_ == b; }
-  friend bool operator==(const BoundedString& a, const BoundedString& b) { return a.value_ == b.value_; }
+  template <class T>
+    requires std::is_convertible_v<const T&, std::string_view>
+  friend bool operator==(const BoundedString& a, const T& b) {
+    return std::string_view(a.value_) == std::string_view(b);
+  }
+  friend std::ostream& operator<<(std::ostream& out, const BoundedString& s) { return out << s.value_; }
   friend std::string operator+(const BoundedString& a, std::string_view b) { return a.value_ + std::string(b); }
   friend std::string operator+(std::string_view a, const BoundedString& b) { return std::string(a) + b.value_; }
 

@@ -33,6 +33,7 @@ class ByteFile {
 
  private:
   int fd_ = -1;
+  bool writing_ = false;  // opened by Create
   std::string name_;
 };
 

@@ -22,8 +22,10 @@ std::vector<DirEntry> FindFiles(const std::string& dosPattern);
 // True when a host file name has a DOS 8.3 form (at most 8 + "." + 3
 // characters, no blank, none of the characters DOS forbids).
 bool IsDosName(const std::string& hostName);
-// DOS wildcard match of an upper-case 8.3 name against a pattern ("*", "?",
-// where "?" also matches nothing at the end of the name or extension).
+// DOS wildcard match of an 8.3 name against a pattern, ignoring case: "?"
+// matches one character or nothing at the end of the name or extension part,
+// "*" stands for the rest of its part; a lone "*" matches only names without
+// an extension, "*.*" every name.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 }  // namespace kvl::dos

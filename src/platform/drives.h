@@ -30,12 +30,14 @@ bool MakeDir(const std::string& dosPath);
 // Turns "/" into "\" (paths from outside may use either).
 std::string WithBackslashes(std::string path);
 // The absolute DOS form of a path ("..", "." and drive-relative forms resolved
-// against the current directories); "" and an error for a bad drive.
+// against the current directories); "" and an error for a bad drive. Does not
+// touch the I/O result.
 std::string FullDosPath(const std::string& dosPath, int* error = nullptr);
 // The host path of a DOS path. Each component is looked up exactly, then
 // ignoring ASCII case; components that do not exist are kept as written
 // (upper-cased when upperCaseNew, as DOS would store a new name). Returns a DOS
-// error (0, 3 for a missing parent, 15 for a bad drive).
+// error (0, 3 for a missing parent, 15 for a bad drive); does not touch the
+// I/O result.
 int ToHostPath(const std::string& dosPath, std::string& hostPath, bool upperCaseNew = true);
 // The DOS form of a host path ("/srv/bbs" -> "C:\srv\bbs"), or "" when it lies
 // outside every mapped drive.

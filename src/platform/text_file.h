@@ -57,6 +57,7 @@ class TextWriter {
  private:
   std::FILE* file_ = nullptr;
   std::string name_;
+  bool failed_ = false;  // a write failed; Close reports it
 };
 
 }  // namespace kvl::dos

@@ -34,9 +34,13 @@ class Terminal {
   virtual void Resume() {}
 };
 
-// Installs the terminal of the run (remote or local, or a test's).
+// Installs the terminal of the run (remote or local, or a test's). Until one
+// is installed, output goes nowhere and GetKey gives Escape.
 void UseTerminal(std::unique_ptr<Terminal> terminal);
 Terminal& ActiveTerminal();
+// Installs a terminal and hands back the one it replaces (the screen test
+// harness runs a body on a scripted terminal and then puts the old one back).
+std::unique_ptr<Terminal> SwapTerminal(std::unique_ptr<Terminal> terminal);
 
 // Output operations.
 void SetColor(ColorRole role);
@@ -50,7 +54,7 @@ void WriteChar(char c);
 void WriteInt(long long value, int width = 0);
 void WriteLn();
 
-// Input operations (Part of the keyboard layer).
+// Input operations: the keyboard half.
 uint8_t GetKey();
 bool KeyWaiting();
 
@@ -58,10 +62,15 @@ bool KeyWaiting();
 // calls the handler once, from the key wait or the write that saw it; the
 // program's handler writes back what must not be lost and ends the process.
 // When no handler ends the process, GetKey returns Escape from then on.
+// Installing a terminal starts the caller-gone state afresh.
 using CallerGoneHandler = void (*)();
 void SetCallerGoneHandler(CallerGoneHandler handler);
+CallerGoneHandler GetCallerGoneHandler();
 bool CallerGone();
 // Called by terminal implementations when they find the caller gone.
 void ReportCallerGone();
+// Puts the caller-gone state back as it was (the harness, after a body ran on
+// its own terminal); never calls the handler.
+void SetCallerGoneState(bool gone);
 
 }  // namespace kvl

@@ -89,7 +89,10 @@ class ProgramSession {
   // Sends keys and waits until the program waits for the next key, or ends.
   // False when the program ended.
   bool Send(std::string_view keys);
-  // Waits for the first key wait (after start-up).
+  // Sends keys without waiting for anything (the output is read meanwhile).
+  void SendAll(std::string_view keys);
+  // Waits for the first key wait (after start-up); false when the program
+  // ended instead.
   bool WaitForKeyWait();
   // Closes the link (the caller hangs up) and waits for the program's end.
   int HangUp();
@@ -101,11 +104,13 @@ class ProgramSession {
 
  private:
   void Drain(bool untilKeyWait);
+  void WriteKeys(std::string_view keys);
   int pid_ = -1;
   int toChild_ = -1;
   int fromChild_ = -1;
   int syncFd_ = -1;
   bool ended_ = false;
+  bool waiting_ = false;  // blocked in a key wait since the last keys
   int exitCode_ = -1;
   std::string output_;
   VtScreen screen_;

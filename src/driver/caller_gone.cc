@@ -1,0 +1,106 @@
+// The caller gone: the area being edited is written back as leaving it with Q
+// would, the terminal is given back, and the program ends with exit code 20.
+// Nothing waits for a key on this way out: the terminal layer answers every
+// key wait with Escape once the caller is gone.
+#include "driver/caller_gone.h"
+
+#include <cstdlib>
+
+#include "driver/settings.h"
+#include "store/dir_bbs_writer.h"
+#include "store/files_bbs_writer.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+enum class Phase { None, Editing, WritingBack };
+
+struct ActiveRun {
+  Phase phase = Phase::None;
+  AreaListing* listing = nullptr;
+  AreaTable* areas = nullptr;
+  int area = -1;
+  std::string folder;
+};
+
+ActiveRun active;
+// Set when the handler came during the run's own write-back and left the end
+// of the program to EndIfCallerGone.
+bool endDeferred = false;
+
+[[noreturn]] void EndProcess() {
+  ActiveTerminal().Suspend();
+  std::_Exit(kCallerGoneExitCode);
+}
+
+// Entries that a move or copy had in hand when the caller went: comment lines
+// carried along (they have no file name) become comments again, files go back
+// to Orphan or Present.
+void RestoreTransferredEntries(AreaListing& listing) {
+  for (int line = 1; line <= listing.Count; ++line) {
+    if (!listing.Slots[line]) continue;
+    FileEntry& entry = listing.Entry(line);
+    if (entry.Kind != EntryKind::Transferred) continue;
+    if (entry.Name.empty()) {
+      entry.Kind = EntryKind::Comment;
+    } else if (entry.Description.str() == kOrphanDescription) {
+      entry.Kind = EntryKind::Orphan;
+    } else {
+      entry.Kind = EntryKind::Present;
+    }
+  }
+}
+
+}  // namespace
+
+void InstallCallerGoneHandler() { SetCallerGoneHandler(&OnCallerGone); }
+
+void BeginEditingRun(AreaListing& listing, AreaTable& areas, int area, const std::string& folder) {
+  active.phase = Phase::Editing;
+  active.listing = &listing;
+  active.areas = &areas;
+  active.area = area;
+  active.folder = folder;
+}
+
+void BeginWriteBack() {
+  if (active.phase == Phase::Editing) active.phase = Phase::WritingBack;
+}
+
+void EndEditingRun() { active = ActiveRun{}; }
+
+void WriteBackActiveRun() {
+  if (active.phase == Phase::None) return;
+  AreaListing& listing = *active.listing;
+  RestoreTransferredEntries(listing);
+  int error = 0;
+  if (listing.Changed) {
+    GotoXY(1, 10);
+    WriteFilesBbs(listing, active.folder, error);
+  }
+  if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
+    if (AreaRecord* record = active.areas->Area(active.area)) {
+      record->AreaDescription = listing.DirDescription.str();
+    }
+    WriteDirBbs(listing.DirDescription.str(), active.folder, error);
+  }
+  EndEditingRun();
+}
+
+void OnCallerGone() {
+  // The area run's own write-back is under way: let it finish (no key waits
+  // from here on) and end the program after it.
+  if (active.phase == Phase::WritingBack) {
+    endDeferred = true;
+    return;
+  }
+  WriteBackActiveRun();
+  EndProcess();
+}
+
+void EndIfCallerGone() {
+  if (endDeferred) EndProcess();
+}
+
+}  // namespace kvl

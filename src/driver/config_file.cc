@@ -1,0 +1,204 @@
+// karvel.cfg: keyword table, value rules and the reading loop.
+#include "driver/config_file.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+
+namespace kvl {
+namespace {
+
+enum class ValueKind { Character, TrueFalse, Number };
+
+// What a keyword sets. Colour keywords name a ColorRole and a side.
+enum class Target {
+  EscChar, AdoptAll, Local, NoBak, ShowDate, EditInsert, Sysop, UseColor, WriteEof,
+  MaxDirEntries, MaxFbbsEntries, Delay1, Delay2, Foreground, Background, TempAreaCount,
+};
+
+struct Keyword {
+  std::string_view text;
+  ValueKind kind;
+  Target target;
+  ColorRole role = Normal;  // colour keywords only
+};
+
+// The keywords in the order they are tried: a line takes the first keyword it
+// begins with.
+constexpr std::array<Keyword, 30> kKeywords = {{
+    {"ESC CHAR", ValueKind::Character, Target::EscChar},
+    {"ADOPT ALL", ValueKind::TrueFalse, Target::AdoptAll},
+    {"PC DOS", ValueKind::TrueFalse, Target::Local},
+    {"NO BAK", ValueKind::TrueFalse, Target::NoBak},
+    {"SHOW DATE", ValueKind::TrueFalse, Target::ShowDate},
+    {"EDIT INS", ValueKind::TrueFalse, Target::EditInsert},
+    {"SYSOP", ValueKind::TrueFalse, Target::Sysop},
+    {"USE COLOR", ValueKind::TrueFalse, Target::UseColor},
+    {"EOF CHAR", ValueKind::TrueFalse, Target::WriteEof},
+    {"MAX DIR ENTRIES", ValueKind::Number, Target::MaxDirEntries},
+    {"MAX FBBS ENTRIES", ValueKind::Number, Target::MaxFbbsEntries},
+    {"DELAY1", ValueKind::Number, Target::Delay1},
+    {"DELAY2", ValueKind::Number, Target::Delay2},
+    {"NORM FG", ValueKind::Number, Target::Foreground, Normal},
+    {"SPECIAL FG", ValueKind::Number, Target::Foreground, Special},
+    {"BORDER FG", ValueKind::Number, Target::Foreground, Border},
+    {"LNUM FG", ValueKind::Number, Target::Foreground, LineNumber},
+    {"MRK LNUM FG", ValueKind::Number, Target::Foreground, MarkedLineNumber},
+    {"SEL LNUM FG", ValueKind::Number, Target::Foreground, SelectedLineNumber},
+    {"MRK SEL LNUM FG", ValueKind::Number, Target::Foreground, MarkedSelectedLineNumber},
+    {"ERROR FG", ValueKind::Number, Target::Foreground, Error},
+    {"NORM BG", ValueKind::Number, Target::Background, Normal},
+    {"SPECIAL BG", ValueKind::Number, Target::Background, Special},
+    {"BORDER BG", ValueKind::Number, Target::Background, Border},
+    {"LNUM BG", ValueKind::Number, Target::Background, LineNumber},
+    {"MRK LNUM BG", ValueKind::Number, Target::Background, MarkedLineNumber},
+    {"SEL LNUM BG", ValueKind::Number, Target::Background, SelectedLineNumber},
+    {"MRK SEL LNUM BG", ValueKind::Number, Target::Background, MarkedSelectedLineNumber},
+    {"ERROR BG", ValueKind::Number, Target::Background, Error},
+    {"NO OF TEMP AREAS", ValueKind::Number, Target::TempAreaCount},
+}};
+
+const Keyword* FindKeyword(std::string_view line) {
+  for (const Keyword& keyword : kKeywords) {
+    if (line.starts_with(keyword.text)) return &keyword;
+  }
+  return nullptr;
+}
+
+bool IsCommentLine(std::string_view line) {
+  return line.empty() || line[0] == '(' || line[0] == '*' || line[0] == '/' || line[0] == ';';
+}
+
+// The first word after the first "=" (the whole line when there is none).
+std::string_view ValueWord(std::string_view line) {
+  std::size_t equals = line.find('=');
+  std::string_view value = equals == std::string_view::npos ? line : line.substr(equals + 1);
+  while (value.size() > 1 && value[0] == ' ') value.remove_prefix(1);
+  std::size_t blank = value.find(' ');
+  if (blank != std::string_view::npos) value = value.substr(0, blank);
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Stores a limit only when the program can work with it; otherwise the field
+// keeps the value it had, as for any value that does not fit its keyword.
+void StoreLimit(int16_t value, int16_t lowest, int16_t highest, int16_t& field) {
+  if (value >= lowest && value <= highest) field = value;
+}
+
+void StoreNumber(const Keyword& keyword, uint16_t bits, Settings& target) {
+  const int16_t value = static_cast<int16_t>(bits);
+  const uint8_t colour = static_cast<uint8_t>(bits & 0xFF);
+  switch (keyword.target) {
+    case Target::MaxDirEntries: StoreLimit(value, 1, INT16_MAX, target.MaxDirEntries); break;
+    case Target::MaxFbbsEntries: StoreLimit(value, 1, INT16_MAX, target.MaxFbbsEntries); break;
+    case Target::Delay1: StoreLimit(value, 0, INT16_MAX, target.Delay1); break;
+    case Target::Delay2: StoreLimit(value, 0, INT16_MAX, target.Delay2); break;
+    case Target::TempAreaCount: StoreLimit(value, 0, kMaxTempAreas, target.TempAreaCount); break;
+    case Target::Foreground: target.Colors[keyword.role].fg = colour; break;
+    case Target::Background: target.Colors[keyword.role].bg = colour; break;
+    default: break;
+  }
+}
+
+bool* SwitchField(Target target, Settings& settings) {
+  switch (target) {
+    case Target::AdoptAll: return &settings.AdoptAll;
+    case Target::Local: return &settings.Local;
+    case Target::NoBak: return &settings.NoBak;
+    case Target::ShowDate: return &settings.ShowDate;
+    case Target::EditInsert: return &settings.EditInsert;
+    case Target::Sysop: return &settings.Sysop;
+    case Target::UseColor: return &settings.UseColor;
+    case Target::WriteEof: return &settings.WriteEof;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool ParseConfigNumber(const std::string& text, uint16_t& lowBits) {
+  std::string_view digits = text;
+  bool negative = false;
+  int base = 10;
+  if (!digits.empty() && digits[0] == '$') {
+    base = 16;
+    digits.remove_prefix(1);
+  } else if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+    negative = digits[0] == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return false;
+  // Arithmetic modulo 65536 keeps exactly the low 16 bits of any length.
+  uint16_t value = 0;
+  for (char c : digits) {
+    int digit = HexDigit(c);
+    if (digit < 0 || digit >= base) return false;
+    value = static_cast<uint16_t>(value * base + digit);
+  }
+  lowBits = negative ? static_cast<uint16_t>(0u - value) : value;
+  return true;
+}
+
+void ApplyConfigLine(const std::string& fullLine, Settings& target) {
+  std::string_view line = std::string_view(fullLine).substr(0, kConfigLineLength);
+  if (IsCommentLine(line)) return;
+  const Keyword* keyword = FindKeyword(line);
+  if (keyword == nullptr) return;
+  std::string_view value = ValueWord(line);
+  if (value.empty() || value == " ") return;
+
+  switch (keyword->kind) {
+    case ValueKind::Character:
+      target.EscChar = value[0];
+      break;
+    case ValueKind::TrueFalse: {
+      if (value[0] != 'T' && value[0] != 'F') return;
+      *SwitchField(keyword->target, target) = value[0] == 'T';
+      break;
+    }
+    case ValueKind::Number: {
+      uint16_t bits = 0;
+      if (!ParseConfigNumber(std::string(value), bits)) return;
+      StoreNumber(*keyword, bits, target);
+      break;
+    }
+  }
+}
+
+int ApplyConfigLines(const std::function<bool(std::string&)>& nextLine, Settings& target) {
+  std::string line;
+  while (nextLine(line)) ApplyConfigLine(line, target);
+  return dos::TakeIoResult();
+}
+
+int ReadConfigFile(Settings& target) {
+  dos::TextReader file;
+  if (!file.Open("karvel.cfg")) {
+    dos::TakeIoResult();  // an absent file is no error
+    return 0;
+  }
+  int error = ApplyConfigLines(
+      [&file](std::string& line) { return file.ReadLine(line, kConfigLineLength); }, target);
+  file.Close();
+  dos::TakeIoResult();
+  return error;
+}
+
+namespace {
+int lastReadError = 0;
+}  // namespace
+
+void ReadConfigFile() { lastReadError = ReadConfigFile(settings); }
+
+int ConfigFileReadError() { return lastReadError; }
+
+}  // namespace kvl

@@ -1,0 +1,32 @@
+// Start-up options: karvel.cfg, then the switches of KVLOPT, then the command
+// line with its list argument and SEND statement.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "driver/settings.h"
+
+namespace kvl {
+
+// Only this many characters of KVLOPT are read.
+inline constexpr std::size_t kOptionVariableLength = 128;
+
+// Applies karvel.cfg (ReadConfigFile), then KVLOPT, then the command-line
+// parameters (dos::ParamStr) to `settings`, and doubles Delay1 in Local mode.
+// list: the area list file or BBS directory named (DOS form, capitals; ""
+// when none). statement: the SEND statement of the command line, each word
+// followed by one blank ("" when none); BatchSend is set with it.
+void ReadOptions(std::string& list, std::string& statement);
+
+// True when `c` (either case) is one of the switch letters A B C D H I L N U Z;
+// applies it to `target`. Any other character is ignored (false).
+bool ApplySwitch(char c, Settings& target);
+
+// One word of KVLOPT or of the command line as the option rules see it: an
+// optional "-" prefix removed, "/" removed when exactly one character follows
+// it; a longer word that starts with "/" is a host path and is turned into its
+// DOS form (C:\...). The result is in capitals.
+std::string OptionWord(const std::string& raw);
+
+}  // namespace kvl

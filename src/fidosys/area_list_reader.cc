@@ -1,0 +1,81 @@
+// Reads the area list file named at start-up.
+#include "fidosys/area_list_reader.h"
+
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+#include "term/terminal.h"
+
+namespace kvl {
+
+AreaListLine ParseAreaListLine(std::string line) {
+  for (char& c : line) {
+    if (c == '\t' || c == ',') c = ' ';
+  }
+  AreaListLine parsed;
+  // A line that starts with a blank names no directory; neither does an
+  // empty one. A line holding only a path is an area without description.
+  if (line.empty() || line[0] == ' ') return parsed;
+  const std::size_t firstBlank = line.find(' ');
+  parsed.path = StoredAreaPath(line.substr(0, firstBlank));
+  while (line.size() > 1 && line.back() == ' ') line.pop_back();
+  const std::size_t lastBlank = line.rfind(' ');
+  if (lastBlank != std::string::npos) {
+    parsed.description = line.substr(lastBlank + 1, 70);
+    for (char& c : parsed.description) {
+      if (c == '_') c = ' ';
+    }
+  }
+  return parsed;
+}
+
+void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name, int& error,
+                      ReaderNotes* notes) {
+  Write("Reading ");
+  WriteLine(name);
+  error = 0;
+
+  dos::TextReader reader;
+  if (!reader.Open(name)) {
+    WriteIoErrorLine("", name);
+    error = 1;
+    return;
+  }
+  areas.Reset(kAreaListLastArea);
+  int lineNumber = 0;
+  bool namedPastEnd = false;
+  std::string line;
+  while (!reader.Eof()) {
+    if (!reader.ReadLine(line, kAreaListLineLength)) {
+      const int code = dos::TakeIoResult();
+      if (code == 0) break;  // the end came after all
+      dos::SetIoResult(code);
+      WriteIoErrorLine("", name);
+      reader.Close();
+      dos::TakeIoResult();
+      error = 1;
+      return;
+    }
+    ++lineNumber;
+    const AreaListLine parsed = ParseAreaListLine(line);
+    if (lineNumber > kAreaListLastArea) {
+      if (!parsed.path.empty()) namedPastEnd = true;
+      continue;
+    }
+    if (parsed.path.empty()) continue;
+    auto taken = std::make_unique<AreaRecord>();
+    taken->ParentPath = parsed.path;
+    taken->AreaDescription = parsed.description;
+    areas.Slots[lineNumber] = std::move(taken);
+    if (notes != nullptr) notes->KeepPath(lineNumber, parsed.path);
+  }
+  if (namedPastEnd) {
+    WriteLine(name + ": only 256 areas fit, the lines after line 256 are not read");
+    if (notes != nullptr) notes->Warned = true;
+  }
+  if (!reader.Close()) {
+    WriteIoErrorLine("", name);
+    error = 10;
+  }
+}
+
+}  // namespace kvl

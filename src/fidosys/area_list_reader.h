@@ -1,0 +1,31 @@
+// The area list file: a text file the operator writes, one area per line
+// (line n is area n): the directory path, then anything, then the
+// description as the last word, underscores standing for blanks.
+#pragma once
+
+#include <string>
+
+#include "driver/settings.h"
+#include "fidosys/area_table.h"
+#include "fidosys/reader_support.h"
+
+namespace kvl {
+
+inline constexpr int kAreaListLastArea = 256;
+inline constexpr std::size_t kAreaListLineLength = 255;
+
+// What one line of the list gives.
+struct AreaListLine {
+  std::string path;         // "" when the line names no directory
+  std::string description;  // the last word, "_" turned into blanks
+};
+AreaListLine ParseAreaListLine(std::string line);
+
+// error 0: the table is built; 1: opening or reading the file failed (its
+// line was written); 10: closing it after reading failed (the table is
+// complete). Lines past the 256th have no slot: they are not read, and a
+// line says so when one of them names a directory.
+void ReadAreaListFile(AreaTable& areas, Settings& s, const std::string& name, int& error,
+                      ReaderNotes* notes = nullptr);
+
+}  // namespace kvl

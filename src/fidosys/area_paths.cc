@@ -1,0 +1,127 @@
+// Resolution and test of the area paths at start-up.
+#include "fidosys/area_paths.h"
+
+#include <cctype>
+
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+namespace kvl {
+namespace {
+
+// Longest DOS path, and the widths of the two fields it is split into.
+constexpr std::size_t kMaxPath = 64;
+constexpr std::size_t kMaxParent = 56;
+constexpr std::size_t kMaxDirName = 12;
+
+char DriveLetter(const std::string& path) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+}
+
+bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+
+std::string WithoutRootBackslash(std::string dir) {
+  if (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\') dir.pop_back();
+  return dir;
+}
+
+// The current directory of a drive, "" when it does not exist.
+std::string CurrentDirOf(char letter) {
+  std::string dir = dos::GetCurrentDir(letter - 64);
+  dos::TakeIoResult();
+  return dir;
+}
+
+// Tests one area and stores its split; false with the reason written.
+bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur) {
+  const std::string absolute = UpperAscii(AbsoluteAreaPath(path, cur));
+  const SplitPath split = SplitAreaPath(absolute);
+  const std::string shown = split.parent + split.name;
+
+  // A path cut to fit would name another directory: such an area is refused.
+  if (shown.size() > kMaxPath || split.parent.size() > kMaxParent || split.name.size() > kMaxDirName) {
+    WriteLine(shown + " PATH TOO LONG");
+    return false;
+  }
+
+  std::string restore;
+  if (HasDrive(shown) && DriveLetter(shown) != DriveLetter(cur)) restore = CurrentDirOf(DriveLetter(shown));
+
+  bool usable = true;
+  // A root is tested with its backslash ("D:" alone names D's current
+  // directory).
+  if (!dos::ChangeDir(split.parent.empty() ? shown + "\\" : shown)) {
+    dos::TakeIoResult();
+    WriteLine(shown + " NOT FOUND");
+    usable = false;
+  }
+  if (!restore.empty() && !dos::ChangeDir(restore)) {
+    dos::TakeIoResult();
+    WriteLine("Unable to Restore: " + restore);
+    usable = false;
+  }
+  if (!usable) return false;
+  record.ParentPath = split.parent;
+  record.DirName = split.name;
+  return true;
+}
+
+}  // namespace
+
+std::string AbsoluteAreaPath(const std::string& path, const std::string& cur) {
+  const std::string base = WithoutRootBackslash(cur);
+  std::string p = dos::WithBackslashes(path);
+  if (!HasDrive(p) && (p.empty() || p[0] != '\\')) {
+    p = base + "\\" + p;
+  } else if (HasDrive(p) && (p.size() < 3 || p[2] != '\\')) {
+    // Drive-relative: below that drive's current directory (on cur's own
+    // drive below cur, which is what DOS would take it for at this moment).
+    const std::string dir =
+        DriveLetter(p) == DriveLetter(base) ? base : WithoutRootBackslash(CurrentDirOf(DriveLetter(p)));
+    if (dir.empty()) return p;
+    p = dir + "\\" + p.substr(2);
+  }
+  if (p[0] == '\\') p = base.substr(0, 2) + p;
+  int error = 0;
+  const std::string full = dos::FullDosPath(p, &error);
+  return error == 0 && !full.empty() ? full : p;
+}
+
+SplitPath SplitAreaPath(std::string absolute) {
+  while (!absolute.empty() && absolute.back() == '\\') absolute.pop_back();
+  SplitPath split;
+  const std::size_t k = absolute.rfind('\\');
+  if (k == std::string::npos) {
+    split.name = absolute;
+  } else {
+    split.parent = absolute.substr(0, k + 1);
+    split.name = absolute.substr(k + 1);
+  }
+  return split;
+}
+
+bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem) {
+  const std::string cur = dos::GetCurrentDir(0);
+  dos::TakeIoResult();
+  for (int slot = 0; slot <= areas.LastArea; ++slot) {
+    AreaRecord* record = areas.Area(slot);
+    if (record == nullptr || record->ParentPath.empty()) continue;
+    const std::size_t index = static_cast<std::size_t>(slot);
+    const std::string& path =
+        index < notes.FullPaths.size() && !notes.FullPaths[index].empty() ? notes.FullPaths[index]
+                                                                           : record->ParentPath.str();
+    if (!CheckArea(*record, path, cur)) {
+      areas.Slots[slot].reset();
+      problem = true;
+    }
+  }
+  if (!dos::ChangeDir(cur)) {
+    dos::TakeIoResult();
+    WriteLine("Unable to Restore: " + cur);
+    problem = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kvl

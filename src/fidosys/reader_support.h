@@ -1,0 +1,49 @@
+// What the three area-source readers share: little-endian fields of the BBS's
+// binary files, zero-ended texts, the path form the readers store, the error
+// line they write, and the notes they hand start-up resolution besides the
+// area table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl {
+
+// What a reader hands start-up resolution besides the table.
+struct ReaderNotes {
+  // By slot number: the area's whole path as the source gives it ("/" already
+  // turned into "\", in capitals). ParentPath holds only its first 56
+  // characters until resolution splits it, and a cut path may name another
+  // directory; resolution works from this text. "" for an empty slot.
+  std::vector<std::string> FullPaths;
+  // The reader wrote a warning the operator should read before the menu comes
+  // (start-up then pauses as it does after a failed area).
+  bool Warned = false;
+
+  void KeepPath(int slot, const std::string& path);
+};
+
+uint16_t LittleEndian16(const unsigned char* bytes);
+uint32_t LittleEndian32(const unsigned char* bytes);
+
+// The text of a fixed-width field: up to the first zero byte, or the whole
+// field when it holds none.
+std::string FieldText(const unsigned char* field, std::size_t width);
+
+// Letters a to z in capitals; every other byte kept.
+std::string UpperAscii(std::string text);
+
+// An area path as the readers store it: "/" turned into "\", in capitals.
+std::string StoredAreaPath(std::string_view text);
+
+// Writes one line in the Error colour: prefix, the file name and the text of
+// the last I/O result (which this reads, and so clears).
+void WriteIoErrorLine(std::string_view prefix, const std::string& fileName);
+
+// A plain line at the cursor.
+void WriteLine(std::string_view text);
+
+}  // namespace kvl

@@ -1,0 +1,164 @@
+// Start-up resolution: the options, what the exit restores, the local screen,
+// the area source and its reader, and the check of every area path.
+#include "fidosys/startup.h"
+
+#include "driver/options.h"
+#include "driver/settings.h"
+#include "fidosys/area_list_reader.h"
+#include "fidosys/area_paths.h"
+#include "fidosys/fido_sys_reader.h"
+#include "fidosys/reader_support.h"
+#include "fidosys/system_files_reader.h"
+#include "platform/byte_file.h"
+#include "platform/drives.h"
+#include "platform/file_ops.h"
+#include "platform/io_result.h"
+#include "term/terminal.h"
+#include "term/terminal_factory.h"
+
+namespace kvl {
+namespace {
+
+// The colours a local terminal is left with: its default text colours, which
+// the PC numbering calls light grey on black.
+constexpr uint8_t kLocalSavedFg = 7;
+constexpr uint8_t kLocalSavedBg = 0;
+
+// True when the text names a regular file that can be opened for reading.
+bool OpensAsFile(const std::string& name) {
+  if (!dos::FileExists(name)) return false;
+  dos::ByteFile file;
+  const bool opened = file.OpenRead(name);
+  if (opened) file.Close();
+  dos::TakeIoResult();
+  return opened;
+}
+
+// Saves the colours the exit restores and, in Local mode, moves the program
+// onto the local terminal. False when Local mode has no terminal to use.
+bool SetUpScreen(StartState& start) {
+  if (!settings.Local) {
+    start.SavedFg = settings.Colors[Normal].fg;
+    start.SavedBg = settings.Colors[Normal].bg;
+    return true;
+  }
+  start.SavedFg = kLocalSavedFg;
+  start.SavedBg = kLocalSavedBg;
+  // Standard input is often that same terminal: the remote side gives it
+  // back in its normal state first, so that it cannot put back its own saved
+  // mode over the local terminal's once it is replaced.
+  Terminal& remote = ActiveTerminal();
+  remote.Suspend();
+  std::unique_ptr<Terminal> local = MakeLocalTerminal();
+  if (local == nullptr) {
+    remote.Resume();
+    WriteLine("Unable to use the local screen (switch L, PC DOS): no terminal at /dev/tty, or TERM unknown");
+    return false;
+  }
+  UseTerminal(std::move(local));
+  // With colours off no colour is ever set, not even this one.
+  if (settings.UseColor) ActiveTerminal().SetColors(start.SavedFg, start.SavedBg);
+  return true;
+}
+
+void TurnColoursOff(StartState& start) {
+  for (ColorPair& pair : settings.Colors) pair = ColorPair{255, 255};
+  start.SavedFg = 255;
+  start.SavedBg = 255;
+}
+
+AreaSourceKind ChooseSystemFiles() {
+  if (OpensAsFile("fido.sys")) return AreaSourceKind::FidoSys;
+  return settings.HexSystemFiles ? AreaSourceKind::SystemDat : AreaSourceKind::SystemBbs;
+}
+
+void ReadAreaSource(const std::string& list, AreaTable& areas, int& error, ReaderNotes& notes) {
+  switch (settings.AreaSource) {
+    case AreaSourceKind::ListFile:
+      ReadAreaListFile(areas, settings, list, error, &notes);
+      break;
+    case AreaSourceKind::SystemBbs:
+      ReadSystemBbs(areas, settings, error, &notes);
+      if (error != 0) {
+        // The SYSTEMnn.DAT files build a new table; the source stays
+        // SystemBbs, so an edited description still goes to DIR.BBS. A
+        // SYSTEMnn.BBS that failed has left its line, which the pause holds.
+        const bool failedLine = error == 2;
+        notes = ReaderNotes{};
+        ReadSystemDat(areas, settings, error, &notes);
+        if (failedLine) notes.Warned = true;
+      }
+      break;
+    case AreaSourceKind::FidoSys:
+      ReadFidoSys(areas, settings, error, &notes);
+      break;
+    case AreaSourceKind::SystemDat:
+      ReadSystemDat(areas, settings, error, &notes);
+      break;
+    case AreaSourceKind::Unknown:
+      break;
+  }
+}
+
+}  // namespace
+
+void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error) {
+  // Ctrl-C and Ctrl-Break never end the program: both terminals read the
+  // keyboard raw, so they arrive as keys.
+  error = 0;
+  bool problem = false;
+  areas.Reset(-1);
+
+  std::string message;
+  if (!dos::InitDrives(nullptr, &message)) {
+    WriteLine(message.empty() ? "The start directory lies outside every drive of KVLDRIVES." : message);
+    error = 1;
+    return;
+  }
+
+  std::string list;
+  ReadOptions(list, statement);
+  start.StartDirectory = dos::GetCurrentDir(0);
+  dos::TakeIoResult();
+
+  if (!SetUpScreen(start)) {
+    error = 1;
+    return;
+  }
+  if (!settings.UseColor) TurnColoursOff(start);
+
+  if (!list.empty()) {
+    const std::string name = dos::WithBackslashes(list);
+    if (OpensAsFile(name)) {
+      settings.AreaSource = AreaSourceKind::ListFile;
+    } else if (!dos::ChangeDir(name)) {
+      dos::TakeIoResult();
+      WriteLine("Unable to find: " + list);
+      problem = true;
+    }
+    list = name;
+  }
+  if (settings.AreaSource == AreaSourceKind::Unknown) settings.AreaSource = ChooseSystemFiles();
+
+  ReaderNotes notes;
+  ReadAreaSource(list, areas, error, notes);
+  if (notes.Warned) problem = true;
+  if (error != 0) {
+    WriteLine("FATAL ERROR Finding or Reading System File(s)");
+    areas.Reset(-1);
+    problem = true;
+  } else if (!ResolveAreaPaths(areas, notes, problem)) {
+    // Left in another directory, relative names (an export's destination,
+    // karvel.cfg) would name other files: the program does not go on.
+    areas.Reset(-1);
+    error = 1;
+  }
+
+  if (problem && !settings.BatchSend) {
+    Write("press any key to continue ... ");
+    GetKey();
+    WriteLn();
+  }
+}
+
+}  // namespace kvl

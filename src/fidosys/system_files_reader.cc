@@ -1,0 +1,136 @@
+// Reads the SYSTEMnn.BBS or SYSTEMnn.DAT files of the current directory.
+#include "fidosys/system_files_reader.h"
+
+#include <vector>
+
+#include "platform/byte_file.h"
+#include "platform/dir_search.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+// What tells the two kinds of system file apart.
+struct SystemFileKind {
+  const char* firstLine;
+  const char* pattern;
+  std::size_t recordSize;
+  std::size_t pathAt;
+  int lastArea;
+  bool hex;
+};
+
+constexpr SystemFileKind kBbs{"Reading SYSTEMnn.BBS Files", "SYSTEM??.BBS", kSystemBbsRecordSize,
+                              kSystemBbsPathAt, kSystemBbsLastArea, false};
+constexpr SystemFileKind kDat{"Reading SYSTEMnn.DAT Files (Hex nn values)", "SYSTEM??.DAT",
+                              kSystemDatRecordSize, kSystemDatPathAt, kSystemDatLastArea, true};
+
+int DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (!hex) return -1;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The first line of the area's DIR.BBS, "" when it cannot be read.
+std::string DirBbsDescription(const std::string& path) {
+  std::string name = path;
+  if (name.empty() || name.back() != '\\') name += '\\';
+  name += "dir.bbs";
+  name = name.substr(0, 64);
+  std::string line;
+  dos::TextReader reader;
+  if (reader.Open(name)) {
+    if (!reader.ReadLine(line, 70)) line.clear();
+    reader.Close();
+  }
+  dos::TakeIoResult();  // a DIR.BBS that cannot be read just gives no description
+  return line;
+}
+
+// Reads the first record of one file; false (and its line written) when a
+// step failed.
+bool ReadFirstRecord(const std::string& name, std::size_t size, std::vector<unsigned char>& record) {
+  dos::ByteFile file;
+  if (!file.OpenRead(name)) {
+    WriteIoErrorLine("RESET - ", name);
+    return false;
+  }
+  if (!file.ReadRecord(size, 0, record.data())) {
+    WriteIoErrorLine("READ - ", name);
+    file.Close();
+    dos::TakeIoResult();
+    return false;
+  }
+  if (!file.Close()) {
+    WriteIoErrorLine("CLOSE - ", name);
+    return false;
+  }
+  return true;
+}
+
+void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, Settings& s, int& error,
+                     ReaderNotes* notes) {
+  WriteLine(kind.firstLine);
+  error = 0;
+  areas.Reset(kind.lastArea);
+  s.Sysop = true;
+
+  const std::vector<dos::DirEntry> found = dos::FindFiles(kind.pattern);
+  dos::TakeIoResult();
+  if (found.empty()) {
+    error = 1;
+    if (!kind.hex) areas.Reset(-1);
+    return;
+  }
+
+  std::vector<unsigned char> record(kind.recordSize);
+  for (const dos::DirEntry& file : found) {
+    const int area = SystemFileArea(file.name, kind.hex);
+    if (area < 0 || area > kind.lastArea) continue;
+    if (!ReadFirstRecord(file.name, kind.recordSize, record)) {
+      error = 2;
+      continue;
+    }
+    const std::string path =
+        StoredAreaPath(FieldText(record.data() + kind.pathAt, kind.recordSize - kind.pathAt));
+    if (path.empty()) continue;
+    auto taken = std::make_unique<AreaRecord>();
+    taken->ParentPath = path;
+    taken->AreaDescription =
+        kind.hex ? FieldText(record.data() + kSystemDatDescriptionAt, kSystemDatDescriptionWidth)
+                 : DirBbsDescription(path);
+    areas.Slots[area] = std::move(taken);
+    if (notes != nullptr) notes->KeepPath(area, path);
+  }
+}
+
+}  // namespace
+
+int SystemFileArea(const std::string& name, bool hex) {
+  const std::size_t point = name.find('.');
+  if (point == std::string::npos || point < 6) return -1;
+  const std::size_t digits = point - 6;
+  if (digits == 0) return 0;
+  if (digits > 2) return -1;
+  int area = 0;
+  for (std::size_t i = 6; i < point; ++i) {
+    const int value = DigitValue(name[i], hex);
+    if (value < 0) return -1;
+    area = area * (hex ? 16 : 10) + value;
+  }
+  return area;
+}
+
+void ReadSystemBbs(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
+  ReadSystemFiles(kBbs, areas, s, error, notes);
+}
+
+void ReadSystemDat(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
+  ReadSystemFiles(kDat, areas, s, error, notes);
+}
+
+}  // namespace kvl

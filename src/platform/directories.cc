@@ -1,0 +1,73 @@
+// Current, changed and new directories. The current directory of the current
+// drive is the process's working directory, so child processes and relative
+// host paths agree with what the program shows.
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/drive_map.h"
+#include "platform/drives.h"
+#include "platform/host_path.h"
+#include "platform/io_result.h"
+
+namespace kvl::dos {
+
+namespace {
+
+bool Fail(int code) {
+  SetIoResult(code);
+  return false;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string GetCurrentDir(int drive) {
+  char letter = drive == 0 ? CurrentDrive() : static_cast<char>('A' + drive - 1);
+  const detail::Drive* mapped = drive < 0 || drive > 26 ? nullptr : detail::DriveOf(letter);
+  if (mapped == nullptr) {
+    SetIoResult(kInvalidDrive);
+    return "";
+  }
+  SetIoResult(kOk);
+  return detail::FormatDosPath(letter, mapped->current);
+}
+
+bool ChangeDir(const std::string& dosPath) {
+  if (dosPath.empty()) return Fail(kPathNotFound);
+  detail::ResolvedPath target;
+  int error = detail::ResolvePath(dosPath, target, false);
+  if (error != kOk) return Fail(error);
+  if (!target.exists || !IsDirectory(target.host)) return Fail(kPathNotFound);
+  // A path with a drive letter makes that drive current ("D:" alone goes back
+  // to D's own current directory, which is what it resolves to).
+  bool switchesDrive = dosPath.size() >= 2 && dosPath[1] == ':';
+  char newCurrent = switchesDrive ? target.drive : CurrentDrive();
+  if (target.drive == newCurrent) {
+    if (chdir(target.host.c_str()) != 0) {
+      return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno));
+    }
+  }
+  detail::DriveOf(target.drive)->current = target.parts;
+  detail::SetCurrentDriveLetter(newCurrent);
+  SetIoResult(kOk);
+  return true;
+}
+
+bool MakeDir(const std::string& dosPath) {
+  detail::ResolvedPath target;
+  int error = detail::ResolvePath(dosPath, target, true);
+  if (error != kOk) return Fail(error);
+  if (target.exists || target.isRoot) return Fail(kAccessDenied);
+  if (mkdir(target.host.c_str(), 0777) != 0) {
+    return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, true));
+  }
+  SetIoResult(kOk);
+  return true;
+}
+
+}  // namespace kvl::dos

@@ -1,0 +1,66 @@
+// DOS path text: drive letters, backslashes, "." and "..", and the absolute
+// form against the per-drive current directories.
+#include "platform/drive_map.h"
+#include "platform/drives.h"
+#include "platform/host_path.h"
+#include "platform/io_result.h"
+
+#include <cctype>
+
+namespace kvl::dos {
+
+std::string WithBackslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+namespace detail {
+
+int ParseDosPath(const std::string& dosPath, DosPath& out) {
+  std::string text = WithBackslashes(dosPath);
+  char letter = CurrentDriveLetter();
+  std::string_view rest = text;
+  if (text.size() >= 2 && text[1] == ':') {
+    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return kInvalidDrive;
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    rest.remove_prefix(2);
+  }
+  const Drive* drive = DriveOf(letter);
+  if (drive == nullptr) return kInvalidDrive;
+  out.drive = letter;
+  out.parts.clear();
+  if (rest.empty() || rest[0] != '\\') out.parts = drive->current;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\\');
+    std::string_view part = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!out.parts.empty()) out.parts.pop_back();
+      continue;
+    }
+    out.parts.emplace_back(part);
+  }
+  return kOk;
+}
+
+std::string FormatDosPath(char drive, const std::vector<std::string>& parts) {
+  std::string text{drive, ':'};
+  if (parts.empty()) return text + "\\";
+  for (const std::string& part : parts) text += "\\" + part;
+  return text;
+}
+
+}  // namespace detail
+
+std::string FullDosPath(const std::string& dosPath, int* error) {
+  detail::DosPath path;
+  int result = detail::ParseDosPath(dosPath, path);
+  if (error != nullptr) *error = result;
+  if (result != kOk) return "";
+  return detail::FormatDosPath(path.drive, path.parts);
+}
+
+}  // namespace kvl::dos

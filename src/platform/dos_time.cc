@@ -1,0 +1,84 @@
+// Packed DOS date and time, conversion from and to host time (local time),
+// and the clock that tests replace.
+#include "platform/dos_time.h"
+
+#include <utility>
+
+namespace kvl::dos {
+
+namespace {
+
+std::function<DateTime()> clockOverride;
+
+DateTime FromTm(const std::tm& tm) {
+  DateTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec;
+  return t;
+}
+
+const DateTime kFirstDosMoment{1980, 1, 1, 0, 0, 0};
+const DateTime kLastDosMoment{2107, 12, 31, 23, 59, 58};
+
+}  // namespace
+
+uint32_t PackDosTime(const DateTime& given) {
+  // A year outside the DOS range would wrap around in the seven year bits.
+  const DateTime& t = given.year < 1980 ? kFirstDosMoment : given.year > 2107 ? kLastDosMoment : given;
+  uint32_t date = (static_cast<uint32_t>(t.year - 1980) & 0x7F) << 9 | (static_cast<uint32_t>(t.month) & 0x0F) << 5 |
+                  (static_cast<uint32_t>(t.day) & 0x1F);
+  uint32_t time = (static_cast<uint32_t>(t.hour) & 0x1F) << 11 | (static_cast<uint32_t>(t.minute) & 0x3F) << 5 |
+                  (static_cast<uint32_t>(t.second / 2) & 0x1F);
+  return date << 16 | time;
+}
+
+DateTime UnpackDosTime(uint32_t packed) {
+  DateTime t;
+  uint32_t date = packed >> 16;
+  uint32_t time = packed & 0xFFFF;
+  t.year = 1980 + static_cast<int>(date >> 9);
+  t.month = static_cast<int>(date >> 5 & 0x0F);
+  t.day = static_cast<int>(date & 0x1F);
+  t.hour = static_cast<int>(time >> 11);
+  t.minute = static_cast<int>(time >> 5 & 0x3F);
+  t.second = static_cast<int>(time & 0x1F) * 2;
+  return t;
+}
+
+uint32_t DosTimeFromHost(std::time_t t) {
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return PackDosTime(t < 0 ? kFirstDosMoment : kLastDosMoment);
+  DateTime local = FromTm(tm);
+  if (local.year < 1980) return PackDosTime(kFirstDosMoment);
+  if (local.year > 2107) return PackDosTime(kLastDosMoment);
+  return PackDosTime(local);
+}
+
+std::time_t HostTimeFromDos(uint32_t packed) {
+  DateTime t = UnpackDosTime(packed);
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+DateTime Now() {
+  if (clockOverride) return clockOverride();
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return FromTm(tm);
+}
+
+void SetClock(std::function<DateTime()> clock) { clockOverride = std::move(clock); }
+
+}  // namespace kvl::dos

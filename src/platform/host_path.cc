@@ -1,0 +1,126 @@
+// Finding DOS paths on the host: each component exactly, then ignoring case.
+#include "platform/host_path.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/drive_map.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+namespace kvl::dos {
+
+namespace detail {
+
+namespace {
+
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperChar(c);
+  return upper;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  }
+  return true;
+}
+
+std::string JoinHost(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk) {
+  struct stat info;
+  if (lstat(JoinHost(hostDir, name).c_str(), &info) == 0) {
+    onDisk = name;
+    return kOk;
+  }
+  if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (!SameIgnoringCase(candidate, name)) continue;
+    if (!found || candidate < onDisk) onDisk = candidate;
+    found = true;
+  }
+  closedir(dir);
+  return found ? kOk : kFileNotFound;
+}
+
+namespace {
+
+// After a failed component the rest is kept as written, so that callers can
+// still name the path they asked for.
+int StopAt(ResolvedPath& out, const std::vector<std::string>& parts, std::size_t from, int error) {
+  for (std::size_t j = from; j < parts.size(); ++j) {
+    out.host = JoinHost(out.host, parts[j]);
+    out.parts.push_back(parts[j]);
+  }
+  return error;
+}
+
+}  // namespace
+
+int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew) {
+  DosPath path;
+  out = ResolvedPath{};
+  // A NUL would cut the host path short and name another file.
+  if (dosPath.find('\0') != std::string::npos) return kPathNotFound;
+  int error = ParseDosPath(dosPath, path);
+  if (error != kOk) return error;
+  out.drive = path.drive;
+  out.host = DriveOf(path.drive)->root;
+  out.hostParent = out.host;
+  if (path.parts.empty()) {
+    out.isRoot = true;
+    out.exists = IsDirectory(out.host);
+    return kOk;
+  }
+  std::size_t last = path.parts.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    std::string onDisk;
+    error = LookUpEntry(out.host, path.parts[i], onDisk);
+    if (error != kOk) return StopAt(out, path.parts, i, error == kFileNotFound ? kPathNotFound : error);
+    out.host = JoinHost(out.host, onDisk);
+    out.parts.push_back(onDisk);
+    if (!IsDirectory(out.host)) return StopAt(out, path.parts, i + 1, kPathNotFound);
+  }
+  const std::string& written = path.parts[last];
+  std::string onDisk;
+  error = LookUpEntry(out.host, written, onDisk);
+  if (error != kOk && error != kFileNotFound) return StopAt(out, path.parts, last, error);
+  out.written = written;
+  out.hostParent = out.host;
+  out.exists = error == kOk;
+  out.leaf = out.exists ? onDisk : (upperCaseNew ? UpperAscii(written) : written);
+  out.host = JoinHost(out.host, out.leaf);
+  out.parts.push_back(out.leaf);
+  return kOk;
+}
+
+}  // namespace detail
+
+int ToHostPath(const std::string& dosPath, std::string& hostPath, bool upperCaseNew) {
+  detail::ResolvedPath resolved;
+  int error = detail::ResolvePath(dosPath, resolved, upperCaseNew);
+  hostPath = resolved.host;
+  return error;
+}
+
+}  // namespace kvl::dos

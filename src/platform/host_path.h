@@ -1,0 +1,51 @@
+// Inside the platform layer: DOS paths taken apart and found on the host.
+// Every component is looked up exactly first, then ignoring ASCII case.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl::dos::detail {
+
+// An absolute DOS path: the drive letter and the components below its root,
+// "." and ".." already resolved.
+struct DosPath {
+  char drive = 'C';
+  std::vector<std::string> parts;
+};
+
+// Takes a DOS path apart against the current directories ("\" and "/" both
+// separate). 0, or 15 for a drive that does not exist.
+int ParseDosPath(const std::string& dosPath, DosPath& out);
+// "C:\A\B"; the root as "C:\".
+std::string FormatDosPath(char drive, const std::vector<std::string>& parts);
+
+struct ResolvedPath {
+  char drive = 'C';
+  std::string host;        // host path of the whole path
+  std::string hostParent;  // host directory that holds the last component
+  std::string leaf;        // on-disk name when it exists, else the new name
+  std::string written;     // the last component as the caller wrote it
+  std::vector<std::string> parts;  // components, existing ones in on-disk case
+  bool exists = false;     // the last component (or the root) was found
+  bool isRoot = false;     // the path is the drive's root
+};
+
+// Finds a DOS path on the host. 0 when everything above the last component
+// exists as directories (`exists` tells about the last one), 3 when a parent
+// is missing or not a directory, 15 for a bad drive. A last component that is
+// not found becomes the new name, upper-cased when upperCaseNew.
+int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew = true);
+
+// Looks a name up in a host directory: the exact name first, then any entry
+// equal ignoring ASCII case (the smallest in byte order when several are).
+// 0 with the on-disk name, 2 when there is none, another DOS error when the
+// directory cannot be read.
+int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk);
+
+std::string JoinHost(const std::string& dir, const std::string& name);
+std::string UpperAscii(std::string_view text);
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace kvl::dos::detail

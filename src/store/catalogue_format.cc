@@ -1,0 +1,72 @@
+// The FILES.BBS line format.
+#include "store/catalogue_format.h"
+
+#include <algorithm>
+
+namespace kvl {
+
+bool IsCommentLine(std::string_view line) {
+  if (line.empty()) return true;
+  switch (line.front()) {
+    case 27:
+    case ' ':
+    case '%':
+    case '-':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string DosUpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
+  line = line.substr(0, kCatalogueLineLength);
+  if (IsCommentLine(line)) {
+    entry.Kind = EntryKind::Comment;
+    entry.Text = line;
+    return;
+  }
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) {
+    entry.Name = DosUpperCase(line.substr(0, decltype(entry.Name)::kMaxLength));
+    return;
+  }
+  entry.Name = DosUpperCase(line.substr(0, std::min(blank, decltype(entry.Name)::kMaxLength)));
+  std::string_view rest = line.substr(blank + 1);
+  // Leading blanks go; a description of blanks only is empty.
+  while (rest.size() > 1 && rest.front() == ' ') rest.remove_prefix(1);
+  if (rest == " ") rest = {};
+  entry.Description = rest;
+}
+
+std::string FileLineOf(std::string_view name, std::string_view description) {
+  std::string line(name);
+  const std::size_t pad = name.size() < kDescriptionColumn - 1 ? kDescriptionColumn - 1 - name.size() : 1;
+  line.append(pad, ' ');
+  line.append(description);
+  return line;
+}
+
+bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
+  switch (entry.Kind) {
+    case EntryKind::Comment:
+      line = entry.Text.str();
+      return true;
+    case EntryKind::Present:
+    case EntryKind::Missing:
+      line = FileLineOf(entry.Name, entry.Description);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kvl

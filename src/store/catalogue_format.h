@@ -1,0 +1,38 @@
+// The FILES.BBS line format: how a line read from a catalogue becomes an entry,
+// and the canonical form in which an entry is written back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "store/listing.h"
+
+namespace kvl {
+
+// Longest part of a catalogue line that is read; the rest of a line is skipped.
+inline constexpr std::size_t kCatalogueLineLength = 128;
+// Column in which the description of a written file line starts.
+inline constexpr std::size_t kDescriptionColumn = 14;
+inline constexpr char kCtrlZ = 26;
+
+// An empty line, or one starting with escape, blank, "%", "-" or "@".
+bool IsCommentLine(std::string_view line);
+
+// DOS upper case: a to z become A to Z, every other character is kept.
+std::string DosUpperCase(std::string_view text);
+
+// Fills entry from one catalogue line (already cut to kCatalogueLineLength).
+// A comment line gives Kind Comment and Text; a file line gives Name (cut to
+// 12, upper case) and Description (cut to 80) and leaves Kind for the caller,
+// who knows whether the file is there.
+void ParseCatalogueLine(std::string_view line, FileEntry& entry);
+
+// The name, then blanks up to and including column 13, then the description.
+std::string FileLineOf(std::string_view name, std::string_view description);
+
+// The line FILES.BBS holds for an entry, without its line end. False for the
+// kinds that are not written (Orphan, Transferred, None).
+bool CatalogueLineOf(const FileEntry& entry, std::string& line);
+
+}  // namespace kvl

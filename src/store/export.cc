@@ -1,0 +1,265 @@
+// The export of area listings to a text file, driven by a SEND statement.
+#include "store/export.h"
+
+#include <string_view>
+#include <vector>
+
+#include "driver/settings.h"
+#include "platform/drives.h"
+#include "platform/file_ops.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+#include "store/catalogue_format.h"
+#include "store/export_format.h"
+#include "store/fatal_io.h"
+#include "store/loader.h"
+#include "term/input.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+constexpr std::size_t kDestinationLength = 64;
+
+// One run of digits of the statement. value is -1 when the run is too long
+// for an area number (it names no area then).
+struct AreaNumber {
+  int value = -1;
+  std::string digits;
+};
+
+std::vector<AreaNumber> AreaNumbersOf(std::string_view text) {
+  std::vector<AreaNumber> numbers;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] < '0' || text[i] > '9') {
+      ++i;
+      continue;
+    }
+    AreaNumber number;
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (value <= 32767) value = value * 10 + (text[i] - '0');
+      if (!number.digits.empty() || text[i] != '0') number.digits += text[i];
+    }
+    if (number.digits.empty()) number.digits = "0";
+    number.value = value <= 32767 ? static_cast<int>(value) : -1;
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+std::string UpperCase(std::string text) { return DosUpperCase(text); }
+
+// Without sysop rights a menu export may only create files in the
+// directories of the areas in the table.
+bool MayCreate(const std::string& path, const AreaTable& areas) {
+  if (settings.Sysop || settings.BatchSend) return true;
+  int error = 0;
+  const std::string full = dos::FullDosPath(path, &error);
+  dos::TakeIoResult();
+  if (full.empty() || error != 0) return false;
+  const std::size_t cut = full.rfind('\\');
+  if (cut == std::string::npos || cut + 1 >= full.size()) return false;
+  const std::string parent = UpperCase(full.substr(0, cut));
+  for (int n = 0; n <= areas.LastArea; ++n) {
+    const AreaRecord* area = areas.Area(n);
+    if (area == nullptr) continue;
+    std::string folder = dos::FullDosPath(area->Folder(), &error);
+    dos::TakeIoResult();
+    if (folder.empty() || error != 0) continue;
+    if (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
+    if (UpperCase(folder) == parent) return true;
+  }
+  return false;
+}
+
+// Output to the export file; a failed write stops the program.
+void CheckWrite(bool ok, const dos::TextWriter& out) {
+  int code = dos::TakeIoResult();
+  if (ok && code == 0) return;
+  if (code == 0) code = dos::kDiskWrite;
+  StopOnFileError(" Write error - ", out.Name(), code, kExitWriteError);
+}
+
+void PutLine(dos::TextWriter& out, std::string_view line) { CheckWrite(out.WriteLine(line), out); }
+
+void PutEofAndClose(dos::TextWriter& out) {
+  if (settings.WriteEof) CheckWrite(out.Write(std::string(1, kCtrlZ)), out);
+  CheckWrite(out.Close(), out);
+}
+
+void CloseWithWhatItHolds(dos::TextWriter& out) {
+  if (out.IsOpen()) CheckWrite(out.Close(), out);
+}
+
+void WriteArea(dos::TextWriter& out, int number, const AreaRecord& area, const AreaListing& listing) {
+  PutLine(out, ExportHeaderLine(number, area.AreaDescription.str()));
+  std::string line;
+  for (int n = 1; n <= listing.Count; ++n) {
+    const FileEntry& entry = listing.Entry(n);
+    if (EndsExport(entry)) break;
+    if (ExportLineOf(entry, settings.ShowDate, line)) PutLine(out, line);
+  }
+}
+
+enum class Answer { Append, Rewrite, Escape };
+
+Answer AskAppendOrRewrite() {
+  GotoXY(1, 23);
+  ClearEol();
+  Write("<A>ppend-to, <R>ewrite the file, or ESC ? ");
+  for (;;) {
+    uint8_t key = GetKey();
+    if (key == 0) {
+      GetKey();  // the scan code of an extended key is no answer
+      continue;
+    }
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    if (key == 'A') return Answer::Append;
+    if (key == 'R') return Answer::Rewrite;
+    if (key == kEscape) return Answer::Escape;
+  }
+}
+
+// Opens the single destination file. 0, or the result code of the failure;
+// escaped is set when the operator chose Escape.
+int OpenDestination(const std::string& destination, const AreaTable& areas, dos::TextWriter& out,
+                    bool& escaped) {
+  escaped = false;
+  if (settings.BatchSend) {
+    const bool created = out.Create(destination);
+    if (dos::TakeIoResult() == 0 && created) return 0;
+    Write("Batch Send Aborted: Unable to open " + destination);
+    WriteLn();
+    return 4;
+  }
+  bool opened = false;
+  if (MayCreate(destination, areas)) {
+    if (!dos::FileExists(destination)) {
+      opened = out.Create(destination);
+    } else {
+      switch (AskAppendOrRewrite()) {
+        case Answer::Append:
+          opened = out.Append(destination);
+          if (opened) Write("APPEND");
+          break;
+        case Answer::Rewrite:
+          opened = out.Create(destination);
+          if (opened) Write("REWRITE");
+          break;
+        case Answer::Escape:
+          escaped = true;
+          return 0;
+      }
+    }
+    opened = dos::TakeIoResult() == 0 && opened;
+  }
+  if (opened) return 0;
+  Write("SEND Aborted: Unable to open " + destination);
+  WriteLn();
+  return 7;
+}
+
+// Loads one area and writes it: to the single file, or (perAreaName not null)
+// to a file of its own in the area's directory. 0, or 5 when the area's file
+// cannot be created, 6 when the area cannot be loaded.
+int ExportArea(int number, const AreaRecord& area, const AreaTable& areas, const std::string* perAreaName,
+               dos::TextWriter& single, AreaListing& listing) {
+  const std::string folder = area.Folder();
+  dos::TextWriter perAreaFile;
+  if (perAreaName != nullptr) {
+    const std::string path = folder + *perAreaName;
+    bool created = MayCreate(path, areas) && perAreaFile.Create(path);
+    created = dos::TakeIoResult() == 0 && created;
+    if (!created) {
+      WriteLn();
+      Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " + *perAreaName);
+      WriteLn();
+      return 5;
+    }
+  }
+  dos::TextWriter& out = perAreaName != nullptr ? perAreaFile : single;
+
+  int loaded = 0;
+  LoadArea(listing, folder, loaded);
+  if (loaded != 0) {
+    listing.Clear();
+    WriteLn();
+    Write("Error " + std::to_string(loaded) + " Filling Area " + std::to_string(number));
+    WriteLn();
+    CloseWithWhatItHolds(out);
+    return 6;
+  }
+  WriteArea(out, number, area, listing);
+  listing.Clear();
+
+  if (perAreaName != nullptr) {
+    PutEofAndClose(out);
+  } else {
+    PutLine(out, "");
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing, int& result) {
+  result = 0;
+  GotoXY(1, 23);
+
+  const std::size_t to = statement.find(" TO ");
+  if (to == std::string::npos) {
+    Write("Unable to Send: TO statement not found");
+    WriteLn();
+    result = 3;
+    return;
+  }
+  std::string destination = dos::WithBackslashes(statement.substr(to + 4, kDestinationLength));
+  // A statement from the command line ends with a blank; no file name does.
+  while (!destination.empty() && destination.back() == ' ') destination.pop_back();
+  if (destination.empty()) {
+    Write("Unable to Send: No Destination file name");
+    WriteLn();
+    result = 3;
+    return;
+  }
+  const std::vector<AreaNumber> numbers = AreaNumbersOf(to > 5 ? std::string_view(statement).substr(5, to - 5)
+                                                               : std::string_view());
+
+  const bool perArea = destination.front() == '*';
+  dos::TextWriter single;
+  if (perArea) {
+    destination.erase(0, 1);
+  } else {
+    bool escaped = false;
+    result = OpenDestination(destination, areas, single, escaped);
+    if (result != 0 || escaped) return;
+  }
+
+  GotoXY(1, 24);
+  ClearEol();
+  Write("Sending Area ");
+  WriteInt(0, 4);
+  Write(perArea ? " to *" : " to ");
+  Write(destination);
+
+  for (const AreaNumber& number : numbers) {
+    const AreaRecord* area = number.value < 0 ? nullptr : areas.Area(number.value);
+    if (area == nullptr) {
+      GotoXY(1, 23);
+      ClearEol();
+      Write(number.digits + " is NOT a valid Area Number");
+      continue;
+    }
+    GotoXY(14, 24);
+    WriteInt(number.value, 4);
+    GotoXY(79, 24);
+    result = ExportArea(number.value, *area, areas, perArea ? &destination : nullptr, single, listing);
+    if (result != 0) return;
+  }
+
+  if (!perArea) PutEofAndClose(single);
+}
+
+}  // namespace kvl

@@ -1,0 +1,20 @@
+// The lines of an exported area listing.
+#pragma once
+
+#include <string>
+
+#include "store/listing.h"
+
+namespace kvl {
+
+// "Area 3 - Uploads from callers"
+std::string ExportHeaderLine(int areaNumber, const std::string& areaDescription);
+
+// The export line of an entry, without its line end; false for an entry that
+// is left out (an orphan). showDate: the SHOW DATE setting.
+bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line);
+
+// True for the comment line at which an area's export stops ("@...").
+bool EndsExport(const FileEntry& entry);
+
+}  // namespace kvl

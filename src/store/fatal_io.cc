@@ -1,0 +1,24 @@
+// The stop after a failed read or write of an open file.
+#include "store/fatal_io.h"
+
+#include <cstdlib>
+
+#include "term/io_error_text.h"
+#include "term/terminal.h"
+
+namespace kvl {
+
+void StopOnFileError(const std::string& label, const std::string& fileName, int ioCode, int exitCode) {
+  GotoXY(1, 24);
+  ClearEol();
+  SetColor(Error);
+  Write(label + fileName + IoErrorMessage(ioCode) + "- program stopped ");
+  SetColor(Normal);
+  WriteLn();
+  Terminal& terminal = ActiveTerminal();
+  terminal.Flush();
+  terminal.Suspend();
+  std::exit(exitCode);
+}
+
+}  // namespace kvl

@@ -1,0 +1,29 @@
+// The date text of a listing entry.
+#include "store/listing.h"
+
+namespace kvl {
+namespace {
+
+void AppendTwoDigits(std::string& text, unsigned value) {
+  text.push_back(static_cast<char>('0' + value / 10 % 10));
+  text.push_back(static_cast<char>('0' + value % 10));
+}
+
+}  // namespace
+
+std::string DateTextOf(uint32_t packedTime) {
+  // The date is the high half: bits 9-15 year since 1980, 5-8 month, 0-4 day.
+  const unsigned date = packedTime >> 16;
+  const unsigned year = 1980 + (date >> 9);
+  const unsigned month = (date >> 5) & 0x0F;
+  const unsigned day = date & 0x1F;
+  std::string text;
+  AppendTwoDigits(text, month);
+  text.push_back('/');
+  AppendTwoDigits(text, day);
+  text.push_back('/');
+  AppendTwoDigits(text, year % 100);
+  return text;
+}
+
+}  // namespace kvl

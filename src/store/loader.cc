@@ -1,0 +1,196 @@
+// The area loader: the directory and FILES.BBS merged into one listing.
+#include "store/loader.h"
+
+#include <chrono>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "driver/settings.h"
+#include "platform/dir_search.h"
+#include "platform/io_result.h"
+#include "platform/text_file.h"
+#include "store/catalogue_format.h"
+#include "store/fatal_io.h"
+#include "store/name_index.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+constexpr const char* kReviseConfig = "use/revise KARVEL.CFG ";
+
+// Loader messages: row 24, cleared, Error colours; left on the screen.
+void ShowLoadMessage(const std::string& text) {
+  GotoXY(1, 24);
+  ClearEol();
+  SetColor(Error);
+  Write(text);
+  SetColor(Normal);
+}
+
+void ReportFbbsLimit() { ShowLoadMessage(std::string(" Exceeded Max FILES.BBS Entries - ") + kReviseConfig); }
+
+void ReportOutOfHeap(int line) {
+  ShowLoadMessage(" Out of Heap Space - " + std::to_string(line) + " entries");
+  ActiveTerminal().Flush();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+}
+
+bool IsCatalogueFile(const std::string& name) {
+  return name == "FILES.BBS" || name == "FILES.BAK" || name == "DIR.BBS" || name == "DIR.BAK";
+}
+
+// Stores a new, empty entry as entry Count + 1; null, after the report, when
+// there is no memory for it.
+FileEntry* AddEntry(AreaListing& listing) {
+  FileEntry* entry = new (std::nothrow) FileEntry;
+  if (entry == nullptr) {
+    ReportOutOfHeap(listing.Count + 1);
+    return nullptr;
+  }
+  listing.Slots[listing.Count + 1].reset(entry);
+  ++listing.Count;
+  return entry;
+}
+
+// The files of the directory, in search order, that can become entries. A
+// matched slot is cleared (name empty), which takes it out of the orphan pass.
+struct DirectoryTable {
+  std::vector<dos::DirEntry> slots;
+};
+
+// 0 when the table holds the directory's files; 1 when there are more than
+// MAX DIR ENTRIES.
+int ScanDirectory(const std::string& folder, DirectoryTable& table) {
+  const int limit = settings.MaxDirEntries;
+  table.slots = dos::FindFiles(folder + "\\*.*");
+  // A directory that cannot be searched holds no files.
+  dos::TakeIoResult();
+  std::size_t kept = 0;
+  for (dos::DirEntry& file : table.slots) {
+    if (IsCatalogueFile(file.name)) continue;
+    if (static_cast<long>(kept) + 1 > limit) {
+      ShowLoadMessage(std::string(" Exceeded Max Directory Entries - ") + kReviseConfig);
+      table.slots.clear();
+      return 1;
+    }
+    if (&table.slots[kept] != &file) table.slots[kept] = std::move(file);
+    ++kept;
+  }
+  table.slots.resize(kept);
+  return 0;
+}
+
+// Reads FILES.BBS into the listing, matching each file line against the
+// directory. 0, or 1 when a limit was passed or memory ran out. A read error
+// stops the program.
+int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable& table) {
+  std::vector<std::string_view> names;
+  names.reserve(table.slots.size());
+  for (const dos::DirEntry& file : table.slots) names.emplace_back(file.name);
+  NameIndex index(names);
+
+  const int capacity = listing.Capacity();
+  std::string line;
+  for (;;) {
+    const bool atEnd = reader.Eof();
+    if (int code = dos::TakeIoResult(); code != 0) {
+      StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
+    }
+    if (atEnd) return 0;
+    if (listing.Count >= capacity) {
+      ReportFbbsLimit();
+      return 1;
+    }
+    const bool read = reader.ReadLine(line, kCatalogueLineLength);
+    if (int code = dos::TakeIoResult(); code != 0) {
+      StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
+    }
+    if (!read) return 0;
+
+    FileEntry* entry = AddEntry(listing);
+    if (entry == nullptr) return 1;
+    ParseCatalogueLine(line, *entry);
+    if (entry->Kind == EntryKind::Comment) continue;
+    const int slot = index.Take(entry->Name);
+    if (slot < 0) {
+      entry->Kind = EntryKind::Missing;
+      continue;
+    }
+    dos::DirEntry& file = table.slots[slot];
+    entry->Kind = EntryKind::Present;
+    entry->Size = file.size;
+    entry->FileTime = file.time;
+    file.name.clear();
+  }
+}
+
+// Every file no line has named becomes an entry after the lines, in search
+// order.
+int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
+  const int capacity = listing.Capacity();
+  for (const dos::DirEntry& file : table.slots) {
+    if (file.name.empty()) continue;
+    if (listing.Count >= capacity) {
+      ReportFbbsLimit();
+      return 1;
+    }
+    FileEntry* entry = AddEntry(listing);
+    if (entry == nullptr) return 1;
+    entry->Name = file.name;
+    entry->Size = file.size;
+    entry->FileTime = file.time;
+    if (settings.AdoptAll) {
+      entry->Kind = EntryKind::Present;
+      listing.Changed = true;
+    } else {
+      entry->Kind = EntryKind::Orphan;
+      entry->Description = kOrphanDescription;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
+  result = 0;
+  listing.Count = 0;
+
+  DirectoryTable table;
+  result = ScanDirectory(folder, table);
+  if (result != 0) return;
+
+  {
+    dos::TextReader reader;
+    const std::string catalogue = folder + "\\files.bbs";
+    if (reader.Open(catalogue)) {
+      dos::TakeIoResult();
+      listing.FilesBbsMissing = false;
+      result = ReadCatalogue(reader, listing, table);
+      reader.Close();
+      dos::TakeIoResult();
+      if (result != 0) return;
+    } else {
+      dos::TakeIoResult();
+      ShowLoadMessage("FILES.BBS not found");
+      listing.FilesBbsMissing = true;
+    }
+  }
+
+  listing.Changed = false;
+  result = AddOrphans(listing, table);
+  if (result != 0) return;
+
+  for (int line = 1; line <= listing.Count; ++line) {
+    FileEntry& entry = listing.Entry(line);
+    if (entry.Kind == EntryKind::Present || entry.Kind == EntryKind::Orphan) {
+      entry.DateText = DateTextOf(entry.FileTime);
+    }
+  }
+}
+
+}  // namespace kvl

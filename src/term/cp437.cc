@@ -1,0 +1,46 @@
+// CP437 to UTF-8 through iconv.
+#include "term/cp437.h"
+
+#include <iconv.h>
+
+namespace kvl {
+
+const std::array<std::string, 128>& Cp437Utf8Table() {
+  static const std::array<std::string, 128> table = [] {
+    std::array<std::string, 128> result;
+    iconv_t cd = iconv_open("UTF-8", "CP437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return result;
+    for (int i = 0; i < 128; ++i) {
+      char in = static_cast<char>(128 + i);
+      char out[8];
+      char* inPtr = &in;
+      char* outPtr = out;
+      std::size_t inLeft = 1;
+      std::size_t outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) {
+        result[i].assign(out, outPtr);
+      }
+    }
+    iconv_close(cd);
+    return result;
+  }();
+  return table;
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  const auto& table = Cp437Utf8Table();
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 128 && !table[byte - 128].empty()) {
+      out += table[byte - 128];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace kvl

@@ -1,0 +1,18 @@
+// CP437, the PC's character set: bytes 128 to 255 of descriptions and frames
+// as Unicode text for a UTF-8 terminal.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kvl {
+
+// The UTF-8 form of each byte 128..255 (index byte - 128), converted once
+// with iconv. Empty strings when the host's iconv has no CP437.
+const std::array<std::string, 128>& Cp437Utf8Table();
+
+// Bytes with 128..255 replaced by their UTF-8 form; other bytes unchanged.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace kvl

@@ -1,0 +1,129 @@
+// One-key choices, numbers and text lines read with GetKey.
+#include "term/input.h"
+
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+void Rubout() { Write("\b \b"); }
+
+bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
+
+// The number in typed, when it is one (digits only, not empty, and within the
+// 16-bit range the callers' limits live in).
+bool ToNumber(const std::string& typed, int& value) {
+  if (typed.empty()) return false;
+  long result = 0;
+  for (char c : typed) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+  }
+  if (result > 32767) return false;
+  value = static_cast<int>(result);
+  return true;
+}
+
+}  // namespace
+
+KeySet MakeKeySet(std::initializer_list<uint8_t> keys) {
+  KeySet set;
+  for (uint8_t key : keys) set.set(key);
+  return set;
+}
+
+void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allowed, int lo1,
+                 int hi1, int lo2, int hi2) {
+  constexpr std::size_t kMaxTyped = 5;
+  choice = 0;
+  number = -1;
+  for (;;) {
+    std::string typed;
+    uint8_t key = GetKey();
+    if (allowed.test(kEscape) && key == kEscape) {
+      choice = kEscape;
+      number = -1;
+      return;
+    }
+    typed = std::string(1, static_cast<char>(key));
+    if (allowed.test(kEnter) && key != kEnter) {
+      // Clears the answer field in front of the cursor.
+      Write(std::string(maxDigits > 0 ? maxDigits : 1, ' '));
+      if (maxDigits > 0) Write(std::string(maxDigits, '\b'));
+    }
+    if (IsDigit(key)) {
+      WriteChar(static_cast<char>(key));
+      bool complete = false;
+      do {
+        key = GetKey();
+        if (IsDigit(key)) {
+          WriteChar(static_cast<char>(key));
+          if (typed.size() < kMaxTyped) typed += static_cast<char>(key);
+        } else if (key == kEnter) {
+          complete = true;
+        } else if (key == kBackspace) {
+          if (!typed.empty()) {
+            Rubout();
+            typed.pop_back();
+          }
+        } else if (key == kEscape && allowed.test(kEscape)) {
+          choice = kEscape;
+          number = -1;
+          return;
+        }
+      } while (!complete && static_cast<int>(typed.size()) != maxDigits && !typed.empty());
+      int value = 0;
+      if (ToNumber(typed, value) && ((lo1 <= value && value <= hi1) || (lo2 <= value && value <= hi2))) {
+        number = value;
+        return;
+      }
+      number = -1;
+      for (std::size_t i = 0; i < typed.size(); ++i) Rubout();
+      continue;
+    }
+    choice = (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+    if (allowed.test(choice)) return;
+    choice = 0;
+  }
+}
+
+void InputLine(std::string& text, int maxLen) {
+  std::string typed;
+  std::size_t k = text.size();
+  for (;;) {
+    uint8_t key = GetKey();
+    if (key == kEnter) break;
+    if (key == kEscape) {
+      text = std::string(1, static_cast<char>(kEscape));
+      typed.clear();
+      break;
+    }
+    if (key == kBackspace) {
+      if (typed.empty()) {
+        if (k > 0) {
+          Rubout();
+          text.erase(k - 1, 1);
+          --k;
+        }
+      } else {
+        typed.pop_back();
+        Rubout();
+      }
+    } else if (key >= 32 && key <= 126) {
+      if (static_cast<int>(typed.size()) < maxLen) {
+        typed += static_cast<char>(key);
+      } else if (typed.empty()) {
+        // Nothing may be typed at all: the key is refused with the bell.
+        WriteChar(static_cast<char>(kBell));
+        continue;
+      } else {
+        Write("\b\a");
+        typed.back() = static_cast<char>(key);
+      }
+      WriteChar(static_cast<char>(key));
+    }
+  }
+  text += typed;
+}
+
+}  // namespace kvl

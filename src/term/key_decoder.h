@@ -1,0 +1,62 @@
+// Turns the byte sequences that terminals send for cursor, editing and
+// function keys into the PC key pairs (0, scan code) the program reads.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl {
+
+// PC scan codes of the extended keys.
+namespace scan {
+inline constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64;
+inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
+inline constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kAltN = 49, kAltP = 25;
+}  // namespace scan
+
+// One byte sequence and the key codes it stands for.
+struct KeyMapping {
+  std::string bytes;
+  std::string keys;
+};
+
+// The extended key pair for a scan code: 0 then the code.
+std::string PcKey(uint8_t scanCode);
+
+class KeyDecoder {
+ public:
+  KeyDecoder() = default;
+  explicit KeyDecoder(std::vector<KeyMapping> table);
+
+  // Adds a sequence unless the table already knows it (the first mapping of a
+  // sequence wins). Empty sequences are ignored.
+  void Add(std::string bytes, std::string keys);
+
+  // Decodes the head of `pending`: appends the key codes of the head to
+  // `keys` and returns how many bytes it used. Returns 0 (nothing used) when
+  // the head may still grow into a longer sequence and `final` is false. With
+  // `final` (no more bytes can join in time) an unfinished sequence goes out
+  // byte for byte, starting with its first byte. A byte that starts no known
+  // sequence is its own key.
+  std::size_t Decode(std::string_view pending, bool final, std::string& keys) const;
+
+  const std::vector<KeyMapping>& Table() const { return table_; }
+
+ private:
+  std::vector<KeyMapping> table_;
+  std::bitset<256> leads_;  // first bytes of the sequences
+};
+
+// The sequences a remote caller's ANSI or VT terminal sends.
+std::vector<KeyMapping> RemoteKeyTable();
+// The xterm, rxvt and Linux console forms of the local terminal's keys, its
+// Backspace (127) as the key 8, Ctrl-Left/Right and Alt-N/P. The local
+// terminal adds the keys of its terminfo entry to these.
+std::vector<KeyMapping> LocalKeyTable();
+
+}  // namespace kvl

@@ -1,0 +1,64 @@
+// The remote caller: keys from one descriptor, text and ANSI sequences to
+// another, every byte unchanged.
+#include <memory>
+
+#include "term/ansi_codes.h"
+#include "term/key_decoder.h"
+#include "term/link_io.h"
+#include "term/terminal.h"
+#include "term/terminal_factory.h"
+#include "term/tty_mode.h"
+
+namespace kvl {
+namespace {
+
+// A caller's key sequence may take this long after its ESC to complete.
+constexpr int kRemoteEscWaitMs = 100;
+
+class RemoteTerminal : public Terminal {
+ public:
+  RemoteTerminal(int inFd, int outFd)
+      : inFd_(inFd),
+        output_(outFd, link_),
+        keys_(inFd, KeyDecoder(RemoteKeyTable()), kRemoteEscWaitMs, KeyWaitFdFromEnvironment(), link_,
+              output_) {
+    raw_.Enter(inFd_);
+  }
+  ~RemoteTerminal() override {
+    output_.Flush();
+    raw_.Leave();
+  }
+
+  void Write(std::string_view bytes) override { output_.Append(bytes); }
+  void SetColors(uint8_t fg, uint8_t bg) override { output_.Append(AnsiSetColors(fg, bg)); }
+  void GotoXY(int col, int row) override { output_.Append(AnsiGotoXY(col, row)); }
+  void ClearScreen() override { output_.Append(kAnsiClearScreen); }
+  void ClearEol() override { output_.Append(kAnsiClearEol); }
+  uint8_t GetKey() override { return keys_.GetKey(); }
+  bool KeyWaiting() override { return keys_.KeyWaiting(); }
+  void Flush() override { output_.Flush(); }
+  void Suspend() override {
+    output_.Flush();
+    wasRaw_ = raw_.Active() || wasRaw_;
+    raw_.Leave();
+  }
+  void Resume() override {
+    if (wasRaw_) raw_.Enter(inFd_);
+  }
+
+ private:
+  int inFd_;
+  LinkState link_;
+  OutputChannel output_;
+  KeySource keys_;
+  RawMode raw_;
+  bool wasRaw_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> MakeRemoteTerminal(int inFd, int outFd) {
+  return std::make_unique<RemoteTerminal>(inFd, outFd);
+}
+
+}  // namespace kvl

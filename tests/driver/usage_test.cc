@@ -1,0 +1,83 @@
+// --help and --version, and that every other argument is left to the DOS
+// option rules.
+#include "driver/usage.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kvl {
+namespace {
+
+struct Outcome {
+  bool handled = false;
+  int exitCode = -1;
+  std::string output;
+};
+
+Outcome Handle(std::vector<std::string> args) {
+  args.insert(args.begin(), "karvel");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  Outcome run;
+  ::testing::internal::CaptureStdout();
+  run.handled = HandleLongOption(static_cast<int>(args.size()), argv.data(), run.exitCode);
+  run.output = ::testing::internal::GetCapturedStdout();
+  return run;
+}
+
+TEST(UsageTest, VersionPrintsTheVersionAndEndsWithZero) {
+  Outcome run = Handle({"--version"});
+  EXPECT_TRUE(run.handled);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "KARVEL Version 5.10\n");
+}
+
+TEST(UsageTest, HelpNamesEverythingTheUserCanGive) {
+  Outcome run = Handle({"L", "--help"});
+  EXPECT_TRUE(run.handled);
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* part : {"Usage: karvel", "SEND", "KVLOPT", "KVLDRIVES", "karvel.cfg", "Exit codes",
+                           "20 the caller is gone", "--version"}) {
+    EXPECT_NE(run.output.find(part), std::string::npos) << part;
+  }
+  for (char letter : std::string("ABCDHILNUZ")) {
+    EXPECT_NE(run.output.find(std::string("  ") + letter + "  "), std::string::npos) << "switch " << letter;
+  }
+  std::size_t start = 0;
+  while (start < run.output.size()) {
+    std::size_t end = run.output.find('\n', start);
+    EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(UsageTest, OtherArgumentsAreLeftAlone) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"L"}, {"-help"}, {"--HELP"}, {"/help"}, {"--helpme"}, {"SEND", "1", "TO", "--help"},
+      {"-send", "1", "TO", "--version"},
+  };
+  for (const auto& args : cases) {
+    Outcome run = Handle(args);
+    EXPECT_FALSE(run.handled) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(run.output, "");
+  }
+}
+
+TEST(UsageTest, TheProgramAnswersVersionWithoutStarting) {
+  std::FILE* pipe = popen(KARVEL_BINARY " --version </dev/null", "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  int status = pclose(pipe);
+  EXPECT_EQ(output, "KARVEL Version 5.10\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace kvl

@@ -1,0 +1,95 @@
+// One area run in process, on scripted keys: load, the editor, the write-back
+// and its reports; the export from the menu and in batch mode.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "driver/area_run.h"
+#include "driver/settings.h"
+#include "menu_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+class AreaRunTest : public MenuTest {
+ protected:
+  AreaRunTest() {
+    AddArea(1, "C:\\FILES\\", "NEW", "New uploads");
+    bbs_.WriteFile("FILES/NEW/FILES.BBS", "LISTED.ZIP   Listed upload\r\n\x1a");
+    bbs_.WriteFile("FILES/NEW/LISTED.ZIP", "listed");
+    bbs_.WriteFile("FILES/NEW/STRAY.ZIP", "stray");
+  }
+
+  // Runs the area (or the statement) on the keys; the error it left.
+  int Run(int area, const std::string& statement, const std::string& keys) {
+    int error = -1;
+    output_ = RunWithKeys(keys, [&] { RunArea(area, areas_, statement, error); });
+    screen_.Feed(output_);
+    return error;
+  }
+
+  std::string output_;
+};
+
+TEST_F(AreaRunTest, UnchangedAreaIsLeftAsItWas) {
+  EXPECT_EQ(Run(1, "", "Q"), 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+  EXPECT_FALSE(bbs_.Exists("FILES/NEW/FILES.BAK"));
+  EXPECT_TRUE(output_.size() >= 2 && output_.substr(output_.size() - 2) == "\r\n");
+}
+
+TEST_F(AreaRunTest, ChangedListingIsWrittenWithTheOldKeptAsBackup) {
+  settings.AdoptAll = true;  // the orphan is adopted at load: Changed
+  EXPECT_EQ(Run(1, "", "Q"), 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"),
+            "LISTED.ZIP   Listed upload\r\nSTRAY.ZIP    \r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BAK"), "LISTED.ZIP   Listed upload\r\n\x1a");
+}
+
+TEST_F(AreaRunTest, EmptyAreaGetsThePlaceholderButNoFilesBbs) {
+  AddArea(2, "C:\\FILES\\", "EMPTY");
+  bbs_.MakeDir("FILES/EMPTY");
+  EXPECT_EQ(Run(2, "", "Q"), 0);
+  EXPECT_NE(screen_.Dump().find(" New FILES.BBS - No Files Found"), std::string::npos);
+  EXPECT_FALSE(bbs_.Exists("FILES/EMPTY/FILES.BBS"));
+}
+
+TEST_F(AreaRunTest, FailedFilesBbsWriteIsReportedAndItsCodeKept) {
+  settings.AdoptAll = true;
+  // The writer's temporary name is taken by a directory: it cannot be created.
+  bbs_.MakeDir("FILES/NEW/$file$.$$$");
+  EXPECT_EQ(Run(1, "", "Q "), 1);
+  EXPECT_NE(output_.find("Write FILES-BBS ERROR 1    press any key ... "), std::string::npos);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+}
+
+TEST_F(AreaRunTest, LoadFailureEndsTheRunAtOnceWithItsCode) {
+  settings.MaxDirEntries = 1;  // two files in the directory
+  // No key is read: the editor never starts.
+  EXPECT_EQ(Run(1, "", ""), 1);
+  EXPECT_FALSE(CallerWentAway());
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+}
+
+TEST_F(AreaRunTest, FailedExportFromTheMenuPausesAndTheMenuComesBack) {
+  EXPECT_EQ(Run(-1, "SEND 1", " "), 0);
+  EXPECT_NE(output_.find("    press any key to continue ... "), std::string::npos);
+}
+
+TEST_F(AreaRunTest, FailedBatchExportKeepsItsCodeAndWaitsForNothing) {
+  settings.BatchSend = true;
+  EXPECT_EQ(Run(-1, "SEND 1 ", ""), 3);
+  EXPECT_EQ(output_.find("press any key"), std::string::npos);
+  EXPECT_FALSE(CallerWentAway());
+}
+
+TEST_F(AreaRunTest, ExportFromTheMenuWritesTheFile) {
+  EXPECT_EQ(Run(-1, "SEND 1 TO C:\\LIST.TXT", ""), 0);
+  const std::string list = bbs_.ReadFile("LIST.TXT");
+  EXPECT_EQ(list.rfind("Area 1 - New uploads\r\n", 0), 0u) << list;
+  EXPECT_NE(list.find("LISTED.ZIP"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvl::test

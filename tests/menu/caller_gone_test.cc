@@ -1,0 +1,162 @@
+// The caller gone during an area run: what the handler writes back, and that
+// the process ends with exit code 20. Each case runs in a child process (the
+// handler ends the process); the parent then reads the tree.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "driver/caller_gone.h"
+#include "driver/settings.h"
+#include "store/listing.h"
+#include "support/temp_bbs.h"
+
+namespace kvl::test {
+namespace {
+
+class CallerGoneTest : public ::testing::Test {
+ protected:
+  CallerGoneTest() : listing_(50) {
+    settings = Settings{};
+    bbs_.WriteFile("AREA/FILES.BBS", "OLD.ZIP      the old list\r\n\x1a");
+    bbs_.WriteFile("AREA/NEW.ZIP", "new");
+    areas_.Reset(3);
+    areas_.Slots[2] = std::make_unique<AreaRecord>();
+    areas_.Slots[2]->ParentPath = "C:\\";
+    areas_.Slots[2]->DirName = "AREA";
+    areas_.Slots[2]->AreaDescription = "Before";
+    listing_.AreaNumber = 2;
+  }
+  ~CallerGoneTest() override { settings = Settings{}; }
+
+  FileEntry& Add(EntryKind kind, const std::string& name, const std::string& description) {
+    auto entry = std::make_unique<FileEntry>();
+    entry->Kind = kind;
+    if (kind == EntryKind::Comment) {
+      entry->Text = description;
+    } else {
+      entry->Name = name;
+      entry->Description = description;
+    }
+    listing_.Slots[++listing_.Count] = std::move(entry);
+    return *listing_.Slots[listing_.Count];
+  }
+
+  void Register() { BeginEditingRun(listing_, areas_, 2, "C:\\AREA"); }
+
+  TempBbs bbs_;
+  AreaTable areas_;
+  AreaListing listing_;
+};
+
+TEST_F(CallerGoneTest, ChangedListingIsWrittenBackAsQWouldThenExit20) {
+  Add(EntryKind::Comment, "", " Files of the area");
+  Add(EntryKind::Present, "NEW.ZIP", "a new file");
+  Add(EntryKind::Missing, "GONE.ZIP", "not here");
+  Add(EntryKind::Orphan, "STRAY.ZIP", "Orphan");
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        Register();
+        OnCallerGone();
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"),
+            " Files of the area\r\n"
+            "NEW.ZIP      a new file\r\n"
+            "GONE.ZIP     not here\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), "OLD.ZIP      the old list\r\n\x1a");
+}
+
+TEST_F(CallerGoneTest, EntriesInTheHandsOfAMoveOrCopyGoBackFirst) {
+  Add(EntryKind::Comment, "", " header");
+  Add(EntryKind::Transferred, "NICE.ZIP", "Nice");      // a copied file: Present again
+  Add(EntryKind::Transferred, "LOOSE.ZIP", "Orphan");   // a copied orphan: Orphan again
+  Add(EntryKind::Comment, "", " carried comment").Kind = EntryKind::Transferred;  // a move took it
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        Register();
+        OnCallerGone();
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"),
+            " header\r\nNICE.ZIP     Nice\r\n carried comment\r\n\x1a");
+}
+
+TEST_F(CallerGoneTest, UnchangedListingIsNotWritten) {
+  Add(EntryKind::Present, "NEW.ZIP", "a new file");
+  EXPECT_EXIT(
+      {
+        Register();
+        OnCallerGone();
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "OLD.ZIP      the old list\r\n\x1a");
+  EXPECT_FALSE(bbs_.Exists("AREA/FILES.BAK"));
+}
+
+TEST_F(CallerGoneTest, EditedDescriptionGoesToDirBbsOnlyForTheSystemBbsSource) {
+  for (AreaSourceKind source : {AreaSourceKind::ListFile, AreaSourceKind::SystemBbs}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    settings.AreaSource = source;
+    Add(EntryKind::Present, "NEW.ZIP", "a new file");
+    listing_.DirDescription = "After the edit";
+    listing_.DirDescriptionChanged = true;
+    EXPECT_EXIT(
+        {
+          Register();
+          OnCallerGone();
+        },
+        ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+    EXPECT_EQ(bbs_.Exists("AREA/DIR.BBS"), source == AreaSourceKind::SystemBbs);
+    if (source == AreaSourceKind::SystemBbs) {
+      EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "After the edit\r\n\x1a");
+    }
+    EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "OLD.ZIP      the old list\r\n\x1a");
+  }
+}
+
+TEST_F(CallerGoneTest, WithNoAreaActiveTheProgramJustEnds) {
+  EXPECT_EXIT(OnCallerGone(), ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  // A run that has ended is no longer written back.
+  Add(EntryKind::Present, "NEW.ZIP", "a new file");
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        Register();
+        EndEditingRun();
+        OnCallerGone();
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "OLD.ZIP      the old list\r\n\x1a");
+}
+
+TEST_F(CallerGoneTest, DuringTheRunsOwnWriteBackTheEndWaitsForIt) {
+  Add(EntryKind::Present, "NEW.ZIP", "a new file");
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        Register();
+        BeginWriteBack();
+        OnCallerGone();  // returns: the run finishes its own writes
+        EndEditingRun();
+        EndIfCallerGone();
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  // The handler wrote nothing itself: the run's own write-back is the one.
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "OLD.ZIP      the old list\r\n\x1a");
+}
+
+TEST_F(CallerGoneTest, EndIfCallerGoneDoesNothingWhileTheCallerIsThere) {
+  EXPECT_EXIT(
+      {
+        EndIfCallerGone();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+}  // namespace kvl::test

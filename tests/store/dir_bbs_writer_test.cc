@@ -1,0 +1,78 @@
+// The DIR.BBS writer: content, backup, on-disk name and its result codes.
+#include "store/dir_bbs_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store_fixture.h"
+
+namespace kvl {
+namespace {
+
+class DirBbsWriterTest : public test::StoreTest {
+ protected:
+  int WriteDescription(const std::string& description, const std::string& folder = "C:\\AREA") {
+    int result = -1;
+    WriteDirBbs(description, folder, result);
+    return result;
+  }
+};
+
+TEST_F(DirBbsWriterTest, WritesTheDescriptionLine) {
+  bbs_.MakeDir("AREA");
+  EXPECT_EQ(WriteDescription("Uploads from callers"), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Uploads from callers\r\n\x1a");
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"DIR.BBS"}));
+  EXPECT_EQ(screen_->Written(), "");  // the caller reports; the writer shows nothing
+}
+
+TEST_F(DirBbsWriterTest, EmptyDescriptionAndEofCharOff) {
+  bbs_.MakeDir("AREA");
+  EXPECT_EQ(WriteDescription(""), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "\r\n\x1a");
+  settings.WriteEof = false;
+  EXPECT_EQ(WriteDescription("Games"), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Games\r\n");
+}
+
+TEST_F(DirBbsWriterTest, DescriptionIsCutTo70Characters) {
+  bbs_.MakeDir("AREA");
+  EXPECT_EQ(WriteDescription(std::string(90, 'd')), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), std::string(70, 'd') + "\r\n\x1a");
+}
+
+TEST_F(DirBbsWriterTest, KeepsThePreviousVersionAsBackup) {
+  bbs_.WriteFile("AREA/dir.bbs", "Old\r\n");
+  EXPECT_EQ(WriteDescription("First"), 0);
+  EXPECT_EQ(WriteDescription("Second"), 0);
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"dir.bbs", "dir.bak"}));
+  EXPECT_EQ(bbs_.ReadFile("AREA/dir.bbs"), "Second\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/dir.bak"), "First\r\n\x1a");
+}
+
+TEST_F(DirBbsWriterTest, NoBakLeavesNoBackup) {
+  settings.NoBak = true;
+  bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
+  bbs_.WriteFile("AREA/DIR.BAK", "Older\r\n");
+  EXPECT_EQ(WriteDescription("New"), 0);
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"DIR.BBS"}));
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "New\r\n\x1a");
+}
+
+TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode5) {
+  // Neither can the temporary file be made nor deleted afterwards.
+  EXPECT_EQ(WriteDescription("Lost", "C:\\NOPE"), 5);
+  EXPECT_FALSE(bbs_.Exists("NOPE"));
+}
+
+TEST_F(DirBbsWriterTest, BlockedRenameGivesCode4) {
+  bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
+  bbs_.WriteFile("AREA/DIR.BAK/KEEP.TXT", "k");
+  EXPECT_EQ(WriteDescription("New"), 4);
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Old\r\n");
+  EXPECT_EQ(bbs_.ReadFile("AREA/$DIR$.$$$"), "New\r\n\x1a");
+}
+
+}  // namespace
+}  // namespace kvl

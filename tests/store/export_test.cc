@@ -1,0 +1,316 @@
+// The export of area listings: the SEND statement, the text written, the
+// question, the failures and the limits without sysop rights.
+#include "store/export.h"
+#include "store/export_format.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store_fixture.h"
+
+namespace kvl {
+namespace {
+
+using test::DosDate;
+
+const std::string kCtrlZ = "\x1a";
+
+class ExportTest : public test::StoreTest {
+ protected:
+  ExportTest() {
+    areas_.Reset(9);
+    AddArea(1, "AREA1", "First area");
+    AddArea(3, "AREA3", "Third area");
+    AddArea(5, "AREA5", "Fifth area");
+    AddArea(7, "AREA7", "Seventh area");
+    bbs_.WriteFileDated("AREA1/FOO.ZIP", 12345, DosDate(1990, 2, 1));
+    bbs_.WriteFile("AREA1/ORPH.ZIP", "o");
+    bbs_.WriteFile("AREA1/FILES.BBS", "-- Area one\r\nFOO.ZIP A program\r\nGONE.ZIP Not here\r\n");
+    bbs_.WriteFileDated("AREA3/BAR.ZIP", 7, DosDate(2001, 12, 31));
+    bbs_.WriteFile("AREA3/FILES.BBS", "BAR.ZIP Three\r\n");
+    bbs_.WriteFile("AREA5/FILES.BBS", "-- five\r\n");
+    bbs_.WriteFile("AREA7/FILES.BBS", "-- seven\r\n");
+  }
+
+  void AddArea(int number, const std::string& dirName, const std::string& description) {
+    auto area = std::make_unique<AreaRecord>();
+    area->ParentPath = "C:\\";
+    area->DirName = dirName;
+    area->AreaDescription = description;
+    areas_.Slots[number] = std::move(area);
+  }
+
+  int Export(const std::string& statement) {
+    AreaListing listing(settings.MaxFbbsEntries);
+    int result = -1;
+    ExportAreas(statement, areas_, listing, result);
+    EXPECT_EQ(listing.Count, 0) << "the listing is emptied after each area";
+    return result;
+  }
+
+  static std::string Area1() {
+    return "Area 1 - First area\r\n"
+           "-- Area one\r\n"
+           "FOO.ZIP      " "  12345 " "A program\r\n"
+           "GONE.ZIP     " "Missing " "Not here\r\n";
+  }
+  static std::string Area3() {
+    return "Area 3 - Third area\r\n"
+           "BAR.ZIP      " "      7 " "Three\r\n";
+  }
+
+  AreaTable areas_;
+};
+
+TEST_F(ExportTest, AreasGoIntoOneFileInTheOrderWritten) {
+  EXPECT_EQ(Export("SEND 1,3 TO LIST.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area1() + "\r\n" + Area3() + "\r\n" + kCtrlZ);
+  EXPECT_EQ(screen_->Row(24), "Sending Area    3 to LIST.TXT");
+
+  EXPECT_EQ(Export("SEND 3 1 3 TO LIST2.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST2.TXT"), Area3() + "\r\n" + Area1() + "\r\n" + Area3() + "\r\n" + kCtrlZ);
+  EXPECT_EQ(screen_->KeyWaits(), 0);
+}
+
+TEST_F(ExportTest, ADigitOfTheDestinationIsNoAreaNumber) {
+  EXPECT_EQ(Export("SEND 5 TO 7.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("7.TXT"), "Area 5 - Fifth area\r\n-- five\r\n\r\n" + kCtrlZ);
+}
+
+TEST_F(ExportTest, StatementWithoutNumbersGivesAnEmptyExport) {
+  EXPECT_EQ(Export("SEND TO X"), 0);
+  EXPECT_EQ(bbs_.ReadFile("X"), kCtrlZ);
+  settings.WriteEof = false;
+  EXPECT_EQ(Export("SEND TO Y"), 0);
+  EXPECT_EQ(bbs_.ReadFile("Y"), "");
+}
+
+TEST_F(ExportTest, StatementErrorsLeaveNoFile) {
+  struct Case {
+    std::string statement, message;
+  };
+  const std::vector<Case> cases = {
+      {"SEND 1 3", "Unable to Send: TO statement not found"},
+      {"SEND 1 to list.txt", "Unable to Send: TO statement not found"},
+      {"SEND 1 TO ", "Unable to Send: No Destination file name"},
+      {"SEND 1 TO    ", "Unable to Send: No Destination file name"},
+  };
+  const std::set<std::string> before = NamesIn("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    InstallScreen();
+    EXPECT_EQ(Export(c.statement), 3);
+    EXPECT_EQ(screen_->Row(23), c.message);
+    EXPECT_EQ(NamesIn(""), before);
+  }
+}
+
+TEST_F(ExportTest, NumbersThatNameNoAreaAreReportedAndSkipped) {
+  EXPECT_EQ(Export("SEND 1 99999 9 2 TO LIST.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area1() + "\r\n" + kCtrlZ);
+  EXPECT_EQ(screen_->Row(23), "2 is NOT a valid Area Number");
+  EXPECT_NE(screen_->Written().find("99999 is NOT a valid Area Number"), std::string::npos);
+  EXPECT_NE(screen_->Written().find("9 is NOT a valid Area Number"), std::string::npos);
+}
+
+TEST_F(ExportTest, AnAtCommentEndsTheArea) {
+  std::string catalogue;
+  for (int i = 0; i < 10; ++i) catalogue += "-- line " + std::to_string(i) + "\r\n";
+  catalogue += "@ sysop only from here\r\nSECRET.ZIP hidden\r\n-- after\r\n";
+  bbs_.WriteFile("AREA5/FILES.BBS", catalogue);
+  EXPECT_EQ(Export("SEND 5 TO LIST.TXT"), 0);
+  std::string expected = "Area 5 - Fifth area\r\n";
+  for (int i = 0; i < 10; ++i) expected += "-- line " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), expected + "\r\n" + kCtrlZ);
+}
+
+TEST_F(ExportTest, ColumnsWithAndWithoutShowDate) {
+  const std::string longText(80, 'd');
+  bbs_.WriteFile("AREA5/FILES.BBS", "-- five\r\nFOO.ZIP " + longText + "\r\nGONE.ZIP " + longText + "\r\n");
+  bbs_.WriteFileDated("AREA5/FOO.ZIP", 12345, DosDate(1990, 2, 1));
+  bbs_.WriteFileDated("AREA5/HUGE.ZIP", 9, DosDate(1990, 2, 1));
+
+  EXPECT_EQ(Export("SEND 5 TO OFF.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("OFF.TXT"), "Area 5 - Fifth area\r\n-- five\r\n"
+                                      "FOO.ZIP" + std::string(6, ' ') + "  12345" + " " + std::string(59, 'd') + "\r\n"
+                                      "GONE.ZIP" + std::string(5, ' ') + "Missing " + std::string(59, 'd') + "\r\n"
+                                      "\r\n" + kCtrlZ);
+  settings.ShowDate = true;
+  EXPECT_EQ(Export("SEND 5 TO ON.TXT"), 0);
+  const std::string on = bbs_.ReadFile("ON.TXT");
+  EXPECT_EQ(on, "Area 5 - Fifth area\r\n-- five\r\n"
+                "FOO.ZIP" + std::string(6, ' ') + "  12345" + " 02/01/90  " + std::string(49, 'd') + "\r\n"
+                "GONE.ZIP" + std::string(5, ' ') + "Missing " + std::string(10, ' ') + std::string(49, 'd') + "\r\n"
+                "\r\n" + kCtrlZ);
+  // A file line with a long description ends exactly in column 80.
+  for (const std::string& text : {on, bbs_.ReadFile("OFF.TXT")}) {
+    const std::size_t foo = text.find("FOO.ZIP");
+    EXPECT_EQ(text.find("\r\n", foo) - foo, 80u);
+    const std::size_t gone = text.find("GONE.ZIP");
+    EXPECT_EQ(text.find("\r\n", gone) - gone, 80u);
+  }
+}
+
+TEST_F(ExportTest, PerAreaFilesGoIntoEachAreaWithoutQuestion) {
+  bbs_.WriteFile("AREA1/FILES.TXT", "an old export");
+  EXPECT_EQ(Export("SEND 1 3 TO *\\FILES.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA1/FILES.TXT"), Area1() + kCtrlZ);
+  EXPECT_EQ(bbs_.ReadFile("AREA3/FILES.TXT"), Area3() + kCtrlZ);
+  EXPECT_EQ(screen_->KeyWaits(), 0);
+  EXPECT_EQ(screen_->Row(24), "Sending Area    3 to *\\FILES.TXT");
+  settings.WriteEof = false;
+  EXPECT_EQ(Export("SEND 3 TO */FILES.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA3/FILES.TXT"), Area3());
+}
+
+TEST_F(ExportTest, ExistingDestinationAsksAppendOrRewrite) {
+  struct Case {
+    std::string keys, answer, contents;
+  };
+  const std::vector<Case> cases = {
+      {"xa", "APPEND", "old\r\n" + Area1() + "\r\n" + kCtrlZ},
+      {"R", "REWRITE", Area1() + "\r\n" + kCtrlZ},
+      {std::string("\0R", 2) + "a", "APPEND", "old\r\n" + Area1() + "\r\n" + kCtrlZ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    bbs_.WriteFile("LIST.TXT", "old\r\n");
+    InstallScreen(c.keys);
+    EXPECT_EQ(Export("SEND 1 TO LIST.TXT"), 0);
+    EXPECT_EQ(screen_->Row(23), "<A>ppend-to, <R>ewrite the file, or ESC ? " + c.answer);
+    EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), c.contents);
+  }
+}
+
+TEST_F(ExportTest, EscapeAtTheQuestionExportsNothing) {
+  bbs_.WriteFile("LIST.TXT", "old\r\n");
+  InstallScreen("q\x1b");
+  EXPECT_EQ(Export("SEND 1 TO LIST.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), "old\r\n");
+  EXPECT_EQ(screen_->Row(24), "");
+}
+
+TEST_F(ExportTest, BatchOverwritesWithoutQuestion) {
+  settings.BatchSend = true;
+  bbs_.WriteFile("LIST.TXT", "old\r\n");
+  EXPECT_EQ(Export("SEND 3 TO LIST.TXT "), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area3() + "\r\n" + kCtrlZ);
+  EXPECT_EQ(screen_->KeyWaits(), 0);
+}
+
+TEST_F(ExportTest, DestinationThatCannotBeCreated) {
+  EXPECT_EQ(Export("SEND 1 TO C:\\NOPE\\LIST.TXT"), 7);
+  EXPECT_EQ(screen_->Row(23), "SEND Aborted: Unable to open C:\\NOPE\\LIST.TXT");
+  settings.BatchSend = true;
+  InstallScreen();
+  EXPECT_EQ(Export("SEND 1 TO C:\\NOPE\\LIST.TXT"), 4);
+  EXPECT_EQ(screen_->Row(23), "Batch Send Aborted: Unable to open C:\\NOPE\\LIST.TXT");
+  EXPECT_FALSE(bbs_.Exists("NOPE"));
+}
+
+TEST_F(ExportTest, PerAreaFileThatCannotBeCreatedStopsTheExport) {
+  bbs_.MakeDir("AREA1/SUB");
+  EXPECT_EQ(Export("SEND 1 3 TO *\\SUB\\X.TXT"), 5);
+  EXPECT_EQ(bbs_.ReadFile("AREA1/SUB/X.TXT"), Area1() + kCtrlZ);
+  EXPECT_NE(screen_->Written().find("\r\nSend Aborted: unable to open C:\\AREA3 \\SUB\\X.TXT\r\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, AreaThatCannotBeLoadedStopsTheExport) {
+  settings.MaxDirEntries = 2;
+  bbs_.WriteFile("AREA3/MORE.ZIP", "m");
+  bbs_.WriteFile("AREA3/EXTRA.ZIP", "e");
+  EXPECT_EQ(Export("SEND 1 3 5 TO LIST.TXT"), 6);
+  // Area 1 is written; the file is closed with what it holds.
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area1() + "\r\n");
+  EXPECT_NE(screen_->Written().find(" Exceeded Max Directory Entries - "), std::string::npos);
+  EXPECT_NE(screen_->Written().find("\r\nError 1 Filling Area 3\r\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, DestinationLosesTrailingBlanksAndTakesSlashes) {
+  bbs_.MakeDir("SUB");
+  EXPECT_EQ(Export("SEND 1 TO SUB/LIST.TXT  "), 0);
+  EXPECT_EQ(NamesIn("SUB"), (std::set<std::string>{"LIST.TXT"}));
+  EXPECT_EQ(bbs_.ReadFile("SUB/LIST.TXT"), Area1() + "\r\n" + kCtrlZ);
+}
+
+TEST_F(ExportTest, WithoutSysopRightsOnlyAreaDirectoriesTakeTheExport) {
+  settings.Sysop = false;
+  bbs_.MakeDir("ELSEWHERE");
+  struct Case {
+    std::string statement;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"SEND 1 TO C:\\AREA1\\LIST.TXT", 0},
+      {"SEND 1 TO c:/area3/list.txt", 0},
+      {"SEND 1 TO C:\\ELSEWHERE\\LIST.TXT", 7},
+      {"SEND 1 TO C:\\AREA1\\..\\LIST.TXT", 7},
+      {"SEND 1 TO LIST.TXT", 7},
+      {"SEND 1 TO C:\\AREA1\\SUB\\..\\..\\ELSEWHERE\\X.TXT", 7},
+      {"SEND 1 TO *\\OWN.TXT", 0},
+      {"SEND 1 TO *\\..\\ESCAPED.TXT", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    InstallScreen();
+    EXPECT_EQ(Export(c.statement), c.result);
+  }
+  EXPECT_EQ(NamesIn("ELSEWHERE"), std::set<std::string>{});
+  EXPECT_FALSE(bbs_.Exists("LIST.TXT"));
+  EXPECT_FALSE(bbs_.Exists("ESCAPED.TXT"));
+  EXPECT_TRUE(bbs_.Exists("AREA1/LIST.TXT"));
+  EXPECT_TRUE(bbs_.Exists("AREA1/OWN.TXT"));
+  EXPECT_EQ(bbs_.ReadFile("AREA3/LIST.TXT"), Area1() + "\r\n" + kCtrlZ);
+}
+
+TEST_F(ExportTest, ABatchExportIsNotLimited) {
+  settings.Sysop = false;
+  settings.BatchSend = true;
+  bbs_.MakeDir("ELSEWHERE");
+  EXPECT_EQ(Export("SEND 1 TO C:\\ELSEWHERE\\LIST.TXT"), 0);
+  EXPECT_TRUE(bbs_.Exists("ELSEWHERE/LIST.TXT"));
+}
+
+TEST(ExportLine, KindsWithoutALineOfTheirOwn) {
+  FileEntry entry;
+  entry.Name = "X.ZIP";
+  std::string line;
+  entry.Kind = EntryKind::Orphan;
+  EXPECT_FALSE(ExportLineOf(entry, false, line));
+  entry.Kind = EntryKind::Transferred;
+  ASSERT_TRUE(ExportLineOf(entry, false, line));
+  EXPECT_EQ(line, "Invalid Data    5");
+  entry.Kind = EntryKind::None;
+  ASSERT_TRUE(ExportLineOf(entry, true, line));
+  EXPECT_EQ(line, "Invalid Data    0");
+}
+
+TEST(ExportLine, SizesWiderThanTheColumnAreWrittenInFull) {
+  FileEntry entry;
+  entry.Kind = EntryKind::Present;
+  entry.Name = "BIG.ISO";
+  entry.Size = 4500000000;
+  entry.Description = "DVD";
+  std::string line;
+  ASSERT_TRUE(ExportLineOf(entry, false, line));
+  EXPECT_EQ(line, "BIG.ISO      4500000000 DVD");
+}
+
+using ExportDeathTest = ExportTest;
+
+TEST_F(ExportDeathTest, AWriteErrorStopsTheProgram) {
+  std::filesystem::create_symlink("/dev/full", bbs_.Host("FULL.TXT"));
+  settings.BatchSend = true;
+  screen_->EchoToStderr();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Export("SEND 1 3 TO FULL.TXT");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(101), "Write error - FULL.TXT disk write error - program stopped");
+}
+
+}  // namespace
+}  // namespace kvl

@@ -1,0 +1,331 @@
+// The area loader on real directories: the merge of the directory and
+// FILES.BBS, the messages on row 24 and the limits.
+#include "store/loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "store_fixture.h"
+
+namespace kvl {
+namespace {
+
+using test::DosDate;
+
+struct Expected {
+  EntryKind kind;
+  std::string nameOrText;
+  std::string description;
+};
+
+class LoaderTest : public test::StoreTest {
+ protected:
+  void ExpectEntries(const AreaListing& listing, const std::vector<Expected>& expected) {
+    ASSERT_EQ(listing.Count, static_cast<int>(expected.size()));
+    for (int n = 1; n <= listing.Count; ++n) {
+      SCOPED_TRACE("entry " + std::to_string(n));
+      const FileEntry& entry = listing.Entry(n);
+      const Expected& want = expected[n - 1];
+      EXPECT_EQ(entry.Kind, want.kind);
+      if (want.kind == EntryKind::Comment) {
+        EXPECT_EQ(entry.Text.str(), want.nameOrText);
+      } else {
+        EXPECT_EQ(entry.Name.str(), want.nameOrText);
+        EXPECT_EQ(entry.Description.str(), want.description);
+      }
+    }
+  }
+};
+
+TEST_F(LoaderTest, MergesDirectoryAndCatalogue) {
+  const uint32_t fooTime = DosDate(1990, 2, 1, 10, 30);
+  bbs_.WriteFileDated("FILES/FOO.ZIP", 1234, fooTime);
+  bbs_.WriteFileDated("FILES/BAR.ARC", 10, DosDate(2001, 12, 31));
+  bbs_.WriteFileDated("FILES/ZED.TXT", 5, DosDate(1999, 7, 4));
+  bbs_.WriteFileDated("FILES/AAA.TXT", 7, DosDate(1995, 5, 5));
+  for (const char* name : {"FILES.BAK", "DIR.BBS", "DIR.BAK"}) bbs_.WriteFile(std::string("FILES/") + name, "x");
+  bbs_.MakeDir("FILES/SUBDIR");
+  bbs_.WriteFile("FILES/.hidden", "x");
+  bbs_.WriteFile("FILES/FILES.BBS",
+                 "foo.zip  A program\r\n"
+                 "-- comment\r\n"
+                 "\r\n"
+                 " blank start\r\n"
+                 "%percent\r\n"
+                 "@at sign\r\n"
+                 "\x1b[0mescape\r\n"
+                 "GONE.ZIP Lost file\r\n"
+                 "FOO.ZIP second line for the same file\r\n"
+                 "\tTAB.ZIP tab\r\n"
+                 "bar.arc\r\n"
+                 "FILES.BBS the catalogue itself\r\n"
+                 "DIR.BAK\r\n"
+                 "SUBDIR a directory\r\n"
+                 ".HIDDEN hidden\r\n");
+  int result = -1;
+  auto listing = Load("C:\\FILES", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {
+                              {EntryKind::Present, "FOO.ZIP", "A program"},
+                              {EntryKind::Comment, "-- comment", ""},
+                              {EntryKind::Comment, "", ""},
+                              {EntryKind::Comment, " blank start", ""},
+                              {EntryKind::Comment, "%percent", ""},
+                              {EntryKind::Comment, "@at sign", ""},
+                              {EntryKind::Comment, "\x1b[0mescape", ""},
+                              {EntryKind::Missing, "GONE.ZIP", "Lost file"},
+                              {EntryKind::Missing, "FOO.ZIP", "second line for the same file"},
+                              {EntryKind::Missing, "\tTAB.ZIP", "tab"},
+                              {EntryKind::Present, "BAR.ARC", ""},
+                              {EntryKind::Missing, "FILES.BBS", "the catalogue itself"},
+                              {EntryKind::Missing, "DIR.BAK", ""},
+                              {EntryKind::Missing, "SUBDIR", "a directory"},
+                              {EntryKind::Missing, ".HIDDEN", "hidden"},
+                              {EntryKind::Orphan, "AAA.TXT", "Orphan"},
+                              {EntryKind::Orphan, "ZED.TXT", "Orphan"},
+                          });
+  EXPECT_FALSE(listing->FilesBbsMissing);
+  EXPECT_FALSE(listing->Changed);
+
+  const FileEntry& foo = listing->Entry(1);
+  EXPECT_EQ(foo.Size, 1234);
+  EXPECT_EQ(foo.FileTime, fooTime);
+  EXPECT_EQ(foo.DateText.str(), "02/01/90");
+  EXPECT_EQ(listing->Entry(11).DateText.str(), "12/31/01");
+  EXPECT_EQ(listing->Entry(16).DateText.str(), "05/05/95");
+  EXPECT_EQ(listing->Entry(16).Size, 7);
+  for (int n : {8, 9, 10}) {
+    const FileEntry& missing = listing->Entry(n);
+    EXPECT_EQ(missing.Size, 0);
+    EXPECT_EQ(missing.FileTime, 0u);
+    EXPECT_TRUE(missing.DateText.empty());
+  }
+  for (int n = 1; n <= listing->Count; ++n) EXPECT_FALSE(listing->Entry(n).Marked);
+  EXPECT_EQ(screen_->Row(24), "");
+}
+
+// The same catalogue with every kind of line end reads the same.
+class LineEndTest : public LoaderTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LineEndTest, EveryLineEndEndsALine) {
+  const std::string eol = GetParam();
+  bbs_.WriteFile("AREA/FOO.ZIP", "data");
+  bbs_.WriteFile("AREA/FILES.BBS", "FOO.ZIP first" + eol + "-- note" + eol + eol + "BAR.ZIP last");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Present, "FOO.ZIP", "first"},
+                           {EntryKind::Comment, "-- note", ""},
+                           {EntryKind::Comment, "", ""},
+                           {EntryKind::Missing, "BAR.ZIP", "last"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, LineEndTest, ::testing::Values("\r\n", "\n", "\r"));
+
+TEST_F(LoaderTest, CtrlZEndsTheCatalogue) {
+  bbs_.WriteFile("AREA/A.ZIP", "a");
+  bbs_.WriteFile("AREA/B.ZIP", "b");
+  bbs_.WriteFile("AREA/C.ZIP", "c");
+  bbs_.WriteFile("AREA/FILES.BBS", "A.ZIP first\r\nB.ZIP sec\x1aond\r\nC.ZIP never read\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Present, "A.ZIP", "first"},
+                           {EntryKind::Present, "B.ZIP", "sec"},
+                           {EntryKind::Orphan, "C.ZIP", "Orphan"}});
+}
+
+TEST_F(LoaderTest, LongLinesAreCutAndTheirRestSkipped) {
+  bbs_.WriteFile("AREA/FILES.BBS", " " + std::string(300, 'c') + "\r\nNEXT.ZIP " + std::string(100, 'd') + "\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(listing->Count, 2);
+  EXPECT_EQ(listing->Entry(1).Text.str(), " " + std::string(127, 'c'));
+  EXPECT_EQ(listing->Entry(2).Name.str(), "NEXT.ZIP");
+  EXPECT_EQ(listing->Entry(2).Description.str(), std::string(80, 'd'));
+}
+
+TEST_F(LoaderTest, WithoutCatalogueEveryFileIsAnOrphan) {
+  bbs_.WriteFileDated("AREA/ONE.ZIP", 1, DosDate(1990, 1, 1));
+  bbs_.WriteFileDated("AREA/TWO.ZIP", 2, DosDate(1991, 2, 2));
+  bbs_.WriteFileDated("AREA/THREE.ZIP", 3, DosDate(1992, 3, 3));
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Orphan, "ONE.ZIP", "Orphan"},
+                           {EntryKind::Orphan, "THREE.ZIP", "Orphan"},
+                           {EntryKind::Orphan, "TWO.ZIP", "Orphan"}});
+  EXPECT_TRUE(listing->FilesBbsMissing);
+  EXPECT_FALSE(listing->Changed);
+  EXPECT_EQ(listing->Entry(2).DateText.str(), "03/03/92");
+  EXPECT_EQ(listing->Entry(2).Size, 3);
+  ExpectMessage(24, "FILES.BBS not found", Error);
+  EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
+  EXPECT_EQ(screen_->Bg(), test::ColorsOf(Normal).bg);
+}
+
+TEST_F(LoaderTest, AdoptAllMakesOrphansPresentAndTheListingChanged) {
+  settings.AdoptAll = true;
+  bbs_.WriteFileDated("AREA/ONE.ZIP", 1, DosDate(1990, 1, 1));
+  bbs_.WriteFileDated("AREA/TWO.ZIP", 2, DosDate(1991, 2, 2));
+  bbs_.WriteFile("AREA/files.bbs", "ONE.ZIP listed\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Present, "ONE.ZIP", "listed"}, {EntryKind::Present, "TWO.ZIP", ""}});
+  EXPECT_TRUE(listing->Changed);
+  EXPECT_FALSE(listing->FilesBbsMissing);
+  EXPECT_EQ(listing->Entry(2).DateText.str(), "02/02/91");
+}
+
+TEST_F(LoaderTest, AdoptAllWithNothingToAdoptLeavesTheListingUnchanged) {
+  settings.AdoptAll = true;
+  bbs_.WriteFile("AREA/ONE.ZIP", "1");
+  bbs_.WriteFile("AREA/FILES.BBS", "ONE.ZIP listed\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  EXPECT_FALSE(listing->Changed);
+}
+
+TEST_F(LoaderTest, EmptyAreaWithoutCatalogueHasNoEntries) {
+  bbs_.MakeDir("EMPTY");
+  int result = -1;
+  auto listing = Load("C:\\EMPTY", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing->Count, 0);
+  EXPECT_TRUE(listing->FilesBbsMissing);
+}
+
+TEST_F(LoaderTest, DriveRootIsAnArea) {
+  bbs_.WriteFile("ROOT.ZIP", "r");
+  bbs_.WriteFile("FILES.BBS", "ROOT.ZIP at the root\r\n");
+  int result = -1;
+  auto listing = Load("C:", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Present, "ROOT.ZIP", "at the root"}});
+}
+
+TEST_F(LoaderTest, LoaderLeavesTheRunsFieldsAlone) {
+  bbs_.MakeDir("AREA");
+  AreaListing listing(settings.MaxFbbsEntries);
+  listing.AreaNumber = 7;
+  listing.DirDescription = "Uploads";
+  listing.DirDescriptionChanged = true;
+  int result = -1;
+  LoadArea(listing, "C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing.AreaNumber, 7);
+  EXPECT_EQ(listing.DirDescription.str(), "Uploads");
+  EXPECT_TRUE(listing.DirDescriptionChanged);
+}
+
+// --- limits -------------------------------------------------------------
+
+class LoaderLimitTest : public LoaderTest {
+ protected:
+  void MakeFiles(int count) {
+    for (int i = 0; i < count; ++i) bbs_.WriteFile("AREA/F" + std::to_string(100 + i) + ".ZIP", "x");
+  }
+  std::string Lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "F" + std::to_string(100 + i) + ".ZIP line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+};
+
+TEST_F(LoaderLimitTest, ExactlyMaxDirEntriesFilesLoad) {
+  settings.MaxDirEntries = 5;
+  MakeFiles(5);
+  // The catalogue files do not count.
+  for (const char* name : {"FILES.BBS", "FILES.BAK", "DIR.BBS", "DIR.BAK"}) bbs_.WriteFile(std::string("AREA/") + name, "");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing->Count, 5);
+  EXPECT_EQ(screen_->Row(24), "");
+}
+
+TEST_F(LoaderLimitTest, OneFileMoreThanMaxDirEntriesFails) {
+  settings.MaxDirEntries = 5;
+  MakeFiles(6);
+  bbs_.WriteFile("AREA/FILES.BBS", "-- a comment\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(listing->Count, 0);
+  ExpectMessage(24, " Exceeded Max Directory Entries - use/revise KARVEL.CFG ", Error);
+  EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
+}
+
+TEST_F(LoaderLimitTest, ExactlyMaxFbbsEntriesLinesLoad) {
+  settings.MaxFbbsEntries = 4;
+  MakeFiles(2);
+  bbs_.WriteFile("AREA/FILES.BBS", Lines(2) + "-- one\r\n-- two\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing->Count, 4);
+  EXPECT_EQ(listing->Entry(4).Text.str(), "-- two");
+}
+
+TEST_F(LoaderLimitTest, OneLineMoreThanMaxFbbsEntriesFails) {
+  settings.MaxFbbsEntries = 4;
+  MakeFiles(1);
+  bbs_.WriteFile("AREA/FILES.BBS", Lines(1) + "-- one\r\n-- two\r\n-- three\r\n-- four\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 1);
+  // The entries stored before the failure stay, and only those.
+  ASSERT_EQ(listing->Count, 4);
+  EXPECT_EQ(listing->Entry(4).Text.str(), "-- three");
+  ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
+}
+
+TEST_F(LoaderLimitTest, OrphansPastTheLimitFail) {
+  settings.MaxFbbsEntries = 4;
+  MakeFiles(3);
+  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(listing->Count, 4);
+  EXPECT_EQ(listing->Entry(4).Kind, EntryKind::Orphan);
+  ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
+}
+
+TEST_F(LoaderLimitTest, OrphansUpToTheLimitLoad) {
+  settings.MaxFbbsEntries = 4;
+  MakeFiles(2);
+  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing->Count, 4);
+}
+
+// --- a catalogue that cannot be read ---------------------------------------
+
+using LoaderDeathTest = LoaderTest;
+
+TEST_F(LoaderDeathTest, ReadErrorAfterOpeningStopsTheProgram) {
+  // Reading the process's own memory from offset 0 fails after the open
+  // succeeded: the read error of a damaged disk.
+  bbs_.MakeDir("AREA");
+  std::filesystem::create_symlink("/proc/self/mem", bbs_.Host("AREA/FILES.BBS"));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  screen_->EchoToStderr();
+  EXPECT_EXIT(
+      {
+        int result = -1;
+        Load("C:\\AREA", result);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(100), "Read error - C:.AREA.files.bbs disk read error - program stopped");
+}
+
+}  // namespace
+}  // namespace kvl

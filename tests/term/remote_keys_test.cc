@@ -1,0 +1,212 @@
+// Keys from a remote caller: the push-back slot, the ANSI and VT key
+// sequences, and what happens when the caller is gone.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "driver/settings.h"
+#include "support/screen.h"
+#include "term/terminal.h"
+#include "term/terminal_factory.h"
+
+namespace kvl {
+namespace {
+
+using test::CallerWentAway;
+using test::RunWithKeys;
+
+// The codes GetKey gives for `keys` until the caller is gone.
+std::string KeysRead(std::string_view keys) {
+  std::string got;
+  RunWithKeys(keys, [&] {
+    for (int i = 0; i < 64; ++i) {
+      uint8_t key = GetKey();
+      if (CallerWentAway()) break;
+      got += static_cast<char>(key);
+    }
+  });
+  return got;
+}
+
+TEST(RemoteKeysTest, KeyWaitingKeepsTheKeyForGetKey) {
+  RunWithKeys("ab", [] {
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_TRUE(KeyWaiting());  // no second key is read
+    EXPECT_EQ(GetKey(), 'a');
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(GetKey(), 'b');
+    EXPECT_FALSE(CallerWentAway());
+  });
+}
+
+TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
+  const std::string esc = "\x1b";
+  struct Case {
+    std::string sent;
+    std::string got;
+  } cases[] = {
+      {esc + "[A", test::kUp},         {esc + "[B", test::kDown},      {esc + "[C", test::kRight},
+      {esc + "[D", test::kLeft},       {esc + "[H", test::kHome},      {esc + "[F", test::kEnd},
+      {esc + "[K", test::kEnd},        {esc + "[V", test::kPgUp},      {esc + "[U", test::kPgDn},
+      {esc + "[@", test::kIns},        {esc + "[1~", test::kHome},     {esc + "[2~", test::kIns},
+      {esc + "[3~", test::kDel},       {esc + "[4~", test::kEnd},      {esc + "[5~", test::kPgUp},
+      {esc + "[6~", test::kPgDn},      {esc + "OP", test::kF1},        {esc + "OQ", test::kF2},
+      {esc + "OR", test::kF3},         {esc + "OS", test::kF4},        {esc + "[11~", test::kF1},
+      {esc + "[12~", test::kF2},       {esc + "[13~", test::kF3},      {esc + "[14~", test::kF4},
+      {esc + "[15~", test::kF5},       {esc + "[17~", test::kF6},      {esc + "OA", test::kUp},
+      {esc + "OB", test::kDown},       {esc + "OC", test::kRight},     {esc + "OD", test::kLeft},
+      {esc + "OH", test::kHome},       {esc + "OF", test::kEnd},
+      // Sequences in a stream of ordinary keys.
+      {"a" + esc + "[Bb", "a" + test::kDown + "b"},
+      {esc + "[A" + esc + "[A", test::kUp + test::kUp},
+      // Everything else arrives byte for byte.
+      {esc + "x", "\x1bx"},
+      {esc, "\x1b"},
+      {esc + esc + "[A", "\x1b" + test::kUp},
+      {esc + "[Z", "\x1b[Z"},
+      {esc + "[16~", "\x1b[16~"},
+      {esc + "[1", "\x1b[1"},
+      {esc + "O", "\x1bO"},
+      {esc + "Ox", "\x1bOx"},
+      {std::string("\0H", 2), test::kUp},  // a pair the caller sends itself
+      {"\x7f\b\r", "\x7f\b\r"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeysRead(c.sent), c.got) << "sent " << testing::PrintToString(c.sent);
+  }
+}
+
+TEST(RemoteKeysTest, KeyWaitingSeesADecodedPairAsOneWaitingKey) {
+  RunWithKeys("\x1b[A", [] {
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(GetKey(), 0);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(GetKey(), 72);
+  });
+}
+
+// A lone ESC on a link that stays open is Escape once the short wait for a
+// sequence is over; the next key is its own.
+TEST(RemoteKeysTest, LoneEscapeOnAnOpenLinkIsEscape) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  int out = open("/dev/null", O_WRONLY);
+  ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
+  {
+    auto terminal = MakeRemoteTerminal(keys[0], out);
+    EXPECT_EQ(terminal->GetKey(), 27);
+    ASSERT_EQ(write(keys[1], "[A", 2), 2);
+    EXPECT_EQ(terminal->GetKey(), '[');
+    EXPECT_EQ(terminal->GetKey(), 'A');
+  }
+  close(keys[0]);
+  close(keys[1]);
+  close(out);
+}
+
+TEST(RemoteKeysTest, EndOfInputReportsTheCallerGoneOnceAndGivesEscape) {
+  static int reports = 0;
+  reports = 0;
+  std::string out = RunWithKeys("k", [] {
+    SetCallerGoneHandler([] { ++reports; });
+    EXPECT_EQ(GetKey(), 'k');
+    Write("seen");
+    EXPECT_EQ(GetKey(), 27);  // does not block: the link is at its end
+    EXPECT_TRUE(CallerGone());
+    EXPECT_EQ(GetKey(), 27);
+    EXPECT_FALSE(KeyWaiting());
+    Write("dropped");
+  });
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(out, "seen");  // output after the caller left goes nowhere
+  EXPECT_FALSE(CallerGone());  // the harness put the state back
+}
+
+TEST(RemoteKeysTest, KeyWaitingAtEndOfInputReportsTheCallerGone) {
+  RunWithKeys("", [] {
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_TRUE(CallerWentAway());
+    EXPECT_EQ(GetKey(), 27);
+  });
+}
+
+TEST(RemoteKeysTest, BrokenOutputLinkIsACallerGone) {
+  int keys[2], link[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe(link), 0);
+  close(link[0]);  // the caller hung up: writes fail with EPIPE
+  static bool reported = false;
+  reported = false;
+  CallerGoneHandler before = GetCallerGoneHandler();
+  SetCallerGoneHandler([] { reported = true; });
+  std::unique_ptr<Terminal> previous = SwapTerminal(MakeRemoteTerminal(keys[0], link[1]));
+  Write("hello");
+  ActiveTerminal().Flush();  // survives SIGPIPE
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(CallerGone());
+  EXPECT_EQ(GetKey(), 27);  // no wait on a link that is gone
+  SwapTerminal(std::move(previous)).reset();
+  SetCallerGoneHandler(before);
+  close(keys[0]);
+  close(keys[1]);
+  close(link[1]);
+}
+
+// The key wait tells KVL_KEYWAIT_FD that it is about to block; a helper
+// thread answers that signal with the key.
+TEST(RemoteKeysTest, KeyWaitIsSignalledBeforeBlocking) {
+  int keys[2], sync[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe(sync), 0);
+  int out = open("/dev/null", O_WRONLY);
+  setenv("KVL_KEYWAIT_FD", std::to_string(sync[1]).c_str(), 1);
+  auto terminal = MakeRemoteTerminal(keys[0], out);
+  unsetenv("KVL_KEYWAIT_FD");
+  std::thread caller([&] {
+    char byte;
+    ASSERT_EQ(read(sync[0], &byte, 1), 1);
+    ASSERT_EQ(write(keys[1], "z", 1), 1);
+  });
+  EXPECT_EQ(terminal->GetKey(), 'z');
+  caller.join();
+  terminal.reset();
+  for (int fd : {keys[0], keys[1], sync[0], sync[1], out}) close(fd);
+}
+
+// SIGHUP while the program waits for a key: the wait ends with the caller
+// gone. Runs in a child process so that the signal stays there.
+TEST(RemoteKeysTest, HangupSignalEndsTheKeyWait) {
+  int keys[2], sync[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe(sync), 0);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int out = open("/dev/null", O_WRONLY);
+    setenv("KVL_KEYWAIT_FD", std::to_string(sync[1]).c_str(), 1);
+    UseTerminal(MakeRemoteTerminal(keys[0], out));
+    SetCallerGoneHandler([] { _exit(20); });
+    GetKey();
+    _exit(1);
+  }
+  close(sync[1]);
+  char byte;
+  ASSERT_EQ(read(sync[0], &byte, 1), 1);  // the child is in its key wait
+  kill(child, SIGHUP);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 20);
+  for (int fd : {keys[0], keys[1], sync[0]}) close(fd);
+}
+
+}  // namespace
+}  // namespace kvl
