@@ -2,6 +2,7 @@
 // the area source and its reader, and the check of every area path.
 #include "fidosys/startup.h"
 
+#include "driver/config_file.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "fidosys/area_list_reader.h"
@@ -13,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "term/io_error_text.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 
@@ -118,6 +120,16 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
 
   std::string list;
   ReadOptions(list, statement);
+  if (int readError = ConfigFileReadError(); readError != 0) {
+    // A half-read configuration could drop a later line such as SYSOP = F.
+    SetColor(Error);
+    Write("karvel.cfg");
+    Write(IoErrorMessage(readError));
+    SetColor(Normal);
+    WriteLn();
+    error = 1;
+    return;
+  }
   start.StartDirectory = dos::GetCurrentDir(0);
   dos::TakeIoResult();
 
@@ -148,8 +160,8 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     areas.Reset(-1);
     problem = true;
   } else if (!ResolveAreaPaths(areas, notes, problem)) {
-    // Left in another directory, relative names (an export's destination,
-    // karvel.cfg) would name other files: the program does not go on.
+    // Left in another directory, a relative name (an export's destination)
+    // would name another file: the program does not go on.
     areas.Reset(-1);
     error = 1;
   }

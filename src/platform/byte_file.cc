@@ -15,16 +15,6 @@ namespace kvl::dos {
 
 namespace {
 
-bool Fail(int code) {
-  SetIoResult(code);
-  return false;
-}
-
-bool Succeed() {
-  SetIoResult(kOk);
-  return true;
-}
-
 // Reads until size bytes or the end; the count, or -1 on a read error.
 long ReadFully(int fd, char* buffer, std::size_t size, bool positioned, off_t offset) {
   std::size_t done = 0;

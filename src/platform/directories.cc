@@ -14,11 +14,6 @@ namespace kvl::dos {
 
 namespace {
 
-bool Fail(int code) {
-  SetIoResult(code);
-  return false;
-}
-
 bool IsDirectory(const std::string& hostPath) {
   struct stat info;
   return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -16,16 +16,6 @@ namespace kvl::dos {
 
 namespace {
 
-bool Fail(int code) {
-  SetIoResult(code);
-  return false;
-}
-
-bool Succeed() {
-  SetIoResult(kOk);
-  return true;
-}
-
 // Resolves a path that must name an existing file or directory: 0, or the
 // DOS error to report (2 when only the last component is missing).
 int ResolveExisting(const std::string& dosPath, detail::ResolvedPath& path) {

@@ -32,4 +32,14 @@ void SetIoResult(int code);
 // Maps a host errno onto the DOS number a DOS program would have seen.
 int DosErrorFromErrno(int hostErrno, bool writing = false);
 
+// The two ends of every operation: the result is set and the answer given.
+inline bool Fail(int code) {
+  SetIoResult(code);
+  return false;
+}
+inline bool Succeed() {
+  SetIoResult(kOk);
+  return true;
+}
+
 }  // namespace kvl::dos

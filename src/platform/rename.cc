@@ -17,11 +17,6 @@ namespace kvl::dos {
 
 namespace {
 
-bool Fail(int code) {
-  SetIoResult(code);
-  return false;
-}
-
 int RenameError(int hostErrno) {
   if (hostErrno == ENOENT) return kFileNotFound;
   if (hostErrno == ENOTDIR) return kPathNotFound;

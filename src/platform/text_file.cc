@@ -16,16 +16,6 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 
-bool Fail(int code) {
-  SetIoResult(code);
-  return false;
-}
-
-bool Succeed() {
-  SetIoResult(kOk);
-  return true;
-}
-
 // A text file ending in Ctrl-Z gets new lines before it, not after it, so
 // that readers see them: the file is cut at the first Ctrl-Z of its last
 // 128 bytes.

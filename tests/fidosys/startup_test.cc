@@ -129,6 +129,17 @@ TEST_F(StartupTest, NoSystemFilesIsFatal) {
   EXPECT_EQ(screen_->KeyWaits(), 1);
 }
 
+// A karvel.cfg that fails in the middle of reading stops the start-up: a
+// half-read file could drop a later SYSOP = F.
+TEST_F(StartupTest, UnreadableConfigurationIsFatal) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem";
+  std::filesystem::create_symlink("/proc/self/mem", bbs_.Host("karvel.cfg"));
+  Run({}, 1);
+  ASSERT_FALSE(Lines().empty());
+  EXPECT_EQ(Lines().front(), "karvel.cfg disk read error ");
+  EXPECT_EQ(screen_->KeyWaits(), 0);
+}
+
 TEST_F(StartupTest, FailingReadersGiveTheirCodes) {
   struct Case {
     const char* what;

@@ -21,13 +21,13 @@ TEST(ProgramSessionTest, ScreenAtTheFirstKeyWaitAndAKeyThatEndsTheRun) {
   EXPECT_NE(session.Wait(), 0);
 }
 
-// The pause does not outlive the caller: the program ends with a failure
-// code instead of waiting for a key that can never come.
-TEST(ProgramSessionTest, HangingUpInAKeyWaitEndsTheProgram) {
+// The pause does not outlive the caller: the program ends as "caller gone"
+// instead of waiting for a key that can never come.
+TEST(ProgramSessionTest, HangingUpInAKeyWaitEndsTheProgramAsCallerGone) {
   test::TempBbs bbs;
   test::ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}}, bbs.Root());
   ASSERT_TRUE(session.WaitForKeyWait());
-  EXPECT_NE(session.HangUp(), 0);
+  EXPECT_EQ(session.HangUp(), 20);
   EXPECT_TRUE(session.Ended());
 }
 
