@@ -111,7 +111,7 @@ void WriteUploads(Tree& tree) {
                  "  Fresh uploads - thank you for sharing!",
                  " ========================================================",
                  Listed("QEDIT30.ZIP", "Quick text editor, version 3.0"),
-                 Listed("PKZ204G.EXE", "The archiver everybody uses, 2.04g"),
+                 Listed("PACKER20.EXE", "A file packer for the board, version 2.0"),
                  Listed("MODEMDOC.ZIP", "Setting up a 14400 modem, step by step"),
                  Listed("LOSTFILE.ZIP", "Uploaded last week - where did it go?"),
                  Listed("ANSIART.ZIP", "A pack of ANSI screens for your board"),
@@ -119,7 +119,7 @@ void WriteUploads(Tree& tree) {
              }));
   tree.Write(dir + "/DIR.BBS", kvl::test::DirBbsText("Fresh uploads from our callers"));
   for (const DemoFile& file : {DemoFile{"QEDIT30.ZIP", 61234, {1995, 3, 11, 20, 15, 0}},
-                               DemoFile{"PKZ204G.EXE", 202574, {1993, 2, 1, 2, 4, 0}},
+                               DemoFile{"PACKER20.EXE", 202574, {1993, 2, 1, 2, 4, 0}},
                                DemoFile{"MODEMDOC.ZIP", 14022, {1995, 9, 28, 9, 0, 0}},
                                DemoFile{"ANSIART.ZIP", 33880, {1996, 1, 5, 23, 42, 0}},
                                // Orphans: in the directory, not in FILES.BBS.
@@ -136,7 +136,7 @@ void WriteGames(Tree& tree) {
                  " Games and puzzles",
                  "",
                  Listed("CHESS.ZIP", "Chess against the computer, 8 levels"),
-                 Listed("TETRIS.ZIP", "Falling blocks, the classic"),
+                 Listed("BLOCKS.ZIP", "Falling blocks, the classic"),
                  Listed("ADVENT.ZIP", "The original cave adventure"),
                  Listed("SOKOBAN.ZIP", "Push the boxes into place, 50 rooms"),
                  Listed("MINES.ZIP", "Find the mines before they find you"),
@@ -145,7 +145,7 @@ void WriteGames(Tree& tree) {
              }));
   tree.Write(dir + "/DIR.BBS", kvl::test::DirBbsText("Games and puzzles for DOS"));
   for (const DemoFile& file : {DemoFile{"CHESS.ZIP", 120455, {1994, 5, 2, 10, 0, 0}},
-                               DemoFile{"TETRIS.ZIP", 40210, {1992, 11, 20, 14, 22, 0}},
+                               DemoFile{"BLOCKS.ZIP", 40210, {1992, 11, 20, 14, 22, 0}},
                                DemoFile{"ADVENT.ZIP", 98304, {1991, 7, 7, 7, 7, 0}},
                                DemoFile{"SOKOBAN.ZIP", 27001, {1995, 12, 24, 16, 0, 0}},
                                DemoFile{"MINES.ZIP", 18777, {1995, 8, 8, 8, 8, 0}},
@@ -159,10 +159,10 @@ void WriteUtils(Tree& tree) {
   std::vector<std::string> lines = {" Utilities for every day", " ------------------------"};
   std::vector<DemoFile> files;
   // Enough entries for more than one page of the editor.
-  const char* tools[] = {"ARJ", "LHA", "ZOO", "UNZIP", "LIST", "DIRSORT", "DEFRAG", "SCANDISK",
-                         "XCOPY2", "TREEVIEW", "HEXED", "CALC", "CLOCK", "FINDDUP", "MEMINFO",
-                         "BOOTCFG", "PRNSPOOL", "KEYMAP", "DOSKEY2", "UNDEL", "NORTON", "COMTEST",
-                         "TERMIN", "ZMODEM"};
+  const char* tools[] = {"PACKER", "UNPACKER", "SQUEEZE", "LISTER", "VIEWER", "DIRSORT", "DISKFIX",
+                         "DISKSCAN", "COPYALL", "TREEVIEW", "HEXED", "CALC", "CLOCK", "FINDDUP",
+                         "MEMINFO", "BOOTCFG", "PRNSPOOL", "KEYMAP", "CMDHIST", "UNDEL", "DISKUTIL",
+                         "COMTEST", "TERMIN", "XFERPROT"};
   int i = 0;
   for (const char* tool : tools) {
     const std::string name = std::string(tool) + ".ZIP";
@@ -180,7 +180,7 @@ void WriteDocs(Tree& tree) {
   const std::string dir = "FILES/DOCS";
   tree.Write(dir + "/FILES.BBS",
              FilesBbs({
-                 Listed("FIDOFAQ.TXT", "Frequently asked questions about FidoNet"),
+                 Listed("FIDOFAQ.TXT", "Frequently asked questions about the network"),
                  Listed("NODELIST.ZIP", "The nodelist of this week"),
                  Listed("RULES.TXT", "Board rules - please read first"),
              }));

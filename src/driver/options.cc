@@ -21,10 +21,12 @@ std::string Capitals(std::string text) {
 
 // A path given the host's way (/srv/bbs/areas.lst) in the DOS form of the
 // drive that holds it; outside every drive it stays as written, so that
-// start-up names it as given when it cannot be found.
+// start-up names it as given when it cannot be found. Its names keep their
+// case: the exact host name is found first, so a host path names the very
+// file it names on the host even beside a name that differs only in case.
 std::string DosFormOfHostPath(const std::string& hostPath) {
   std::string dosPath = dos::DosPathOfHost(hostPath);
-  return dosPath.empty() ? hostPath : dosPath;
+  return dos::WithBackslashes(dosPath.empty() ? hostPath : dosPath);
 }
 
 void AddToStatement(std::string& statement, const std::string& word) {
@@ -58,7 +60,7 @@ std::string OptionWord(const std::string& raw) {
     word.erase(0, 1);  // "/L": a switch with its prefix
   }
   if (word.size() <= 1) return Capitals(word);  // a switch letter (or nothing)
-  if (word[0] == '/') word = DosFormOfHostPath(word);
+  if (word[0] == '/') return DosFormOfHostPath(word);
   return Capitals(dos::WithBackslashes(word));
 }
 

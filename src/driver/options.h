@@ -26,7 +26,8 @@ bool ApplySwitch(char c, Settings& target);
 // One word of KVLOPT or of the command line as the option rules see it: an
 // optional "-" prefix removed, "/" removed when exactly one character follows
 // it; a longer word that starts with "/" is a host path and is turned into its
-// DOS form (C:\...). The result is in capitals.
+// DOS form (C:\...), its names in their host case. Any other result is in
+// capitals.
 std::string OptionWord(const std::string& raw);
 
 }  // namespace kvl

@@ -43,8 +43,9 @@ constexpr std::string_view kUsage =
     "Exit codes:\n"
     "  0  normal end, or a batch export that succeeded\n"
     "  1  start-up could not read the areas (list file, system file, CALLER.SYS),\n"
-    "     or karvel.cfg failed to read; an area failed to load; a new FILES.BBS\n"
-    "     or DIR.BBS could not be created\n"
+    "     or karvel.cfg failed to read, or the start directory is on no drive of\n"
+    "     KVLDRIVES; an area failed to load; a new FILES.BBS or DIR.BBS could not\n"
+    "     be created\n"
     "  2  a SYSTEMnn.DAT file failed; writing FILES.BBS or DIR.BBS failed\n"
     "  3  closing FILES.BBS or DIR.BBS failed; SEND without \" TO \" or destination\n"
     "  4  renaming the new DIR.BBS failed; the export file could not be created\n"
@@ -52,6 +53,8 @@ constexpr std::string_view kUsage =
     "  6  an area of a batch export could not be loaded\n"
     "  10 closing the area list file failed   11 closing FIDO.SYS failed\n"
     "  20 the caller is gone (link closed or hung up)\n"
+    "  100 reading a FILES.BBS failed part-way (program stopped with a report)\n"
+    "  101 writing an export file failed (program stopped with a report)\n"
     "\n"
     "  --help     this text          --version  the version\n";
 

@@ -12,10 +12,11 @@ AreaListLine ParseAreaListLine(std::string line) {
     if (c == '\t' || c == ',') c = ' ';
   }
   AreaListLine parsed;
-  // A line that starts with a blank names no directory; neither does an
-  // empty one. A line holding only a path is an area without description.
-  if (line.empty() || line[0] == ' ') return parsed;
+  // The path is what stands before the first blank: a line without a blank,
+  // or one that starts with a blank, names no directory. A path followed by
+  // a blank alone is an area without description.
   const std::size_t firstBlank = line.find(' ');
+  if (firstBlank == std::string::npos || firstBlank == 0) return parsed;
   parsed.path = StoredAreaPath(line.substr(0, firstBlank));
   while (line.size() > 1 && line.back() == ' ') line.pop_back();
   const std::size_t lastBlank = line.rfind(' ');

@@ -32,10 +32,19 @@ std::string CurrentDirOf(char letter) {
   return dir;
 }
 
+// A drive-relative path on cur's own drive ("C:UPLOADS" while the program
+// stands on C) is kept as it was given: drive C stays in cur for the whole
+// run, so the text goes on naming the directory below cur.
+bool RelativeOnDriveOf(const std::string& path, const std::string& cur) {
+  return HasDrive(path) && (path.size() < 3 || path[2] != '\\') && DriveLetter(path) == DriveLetter(cur);
+}
+
 // Tests one area and stores its split; false with the reason written.
 bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur) {
+  const std::string given = StoredAreaPath(path);
   const std::string absolute = UpperAscii(AbsoluteAreaPath(path, cur));
-  const SplitPath split = SplitAreaPath(absolute);
+  const bool keptRelative = RelativeOnDriveOf(given, cur);
+  const SplitPath split = SplitAreaPath(keptRelative ? given : absolute);
   const std::string shown = split.parent + split.name;
 
   // A path cut to fit would name another directory: such an area is refused.
@@ -47,10 +56,17 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   std::string restore;
   if (HasDrive(shown) && DriveLetter(shown) != DriveLetter(cur)) restore = CurrentDirOf(DriveLetter(shown));
 
-  bool usable = true;
   // A root is tested with its backslash ("D:" alone names D's current
-  // directory).
-  if (!dos::ChangeDir(split.parent.empty() ? shown + "\\" : shown)) {
+  // directory). A path kept relative is tested below cur, not below wherever
+  // the test of an earlier area on this drive has left it.
+  std::string tested = shown;
+  if (split.parent.empty() && shown.size() == 2) {
+    tested += '\\';
+  } else if (keptRelative) {
+    tested = absolute;
+  }
+  bool usable = true;
+  if (!dos::ChangeDir(tested)) {
     dos::TakeIoResult();
     WriteLine(shown + " NOT FOUND");
     usable = false;

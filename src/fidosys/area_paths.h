@@ -26,7 +26,9 @@ struct SplitPath {
 SplitPath SplitAreaPath(std::string absolute);
 
 // Resolves and tests every area of the table (the whole paths in notes where
-// it has them, otherwise ParentPath). An area whose directory does not
+// it has them, otherwise ParentPath). A drive-relative path on the current
+// drive ("C:UPLOADS") is split as given and tested below cur, every other
+// path is split in its absolute form. An area whose directory does not
 // exist, whose path does not fit ParentPath and DirName, or whose drive's
 // directory cannot be set back, is taken out of the table with a line saying
 // why; problem is then set. Finally the current directory of the current

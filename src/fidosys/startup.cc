@@ -83,12 +83,9 @@ void ReadAreaSource(const std::string& list, AreaTable& areas, int& error, Reade
       ReadSystemBbs(areas, settings, error, &notes);
       if (error != 0) {
         // The SYSTEMnn.DAT files build a new table; the source stays
-        // SystemBbs, so an edited description still goes to DIR.BBS. A
-        // SYSTEMnn.BBS that failed has left its line, which the pause holds.
-        const bool failedLine = error == 2;
+        // SystemBbs, so an edited description still goes to DIR.BBS.
         notes = ReaderNotes{};
         ReadSystemDat(areas, settings, error, &notes);
-        if (failedLine) notes.Warned = true;
       }
       break;
     case AreaSourceKind::FidoSys:
@@ -167,9 +164,8 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   }
 
   if (problem && !settings.BatchSend) {
-    Write("press any key to continue ... ");
+    WriteLine("press any key to continue ... ");
     GetKey();
-    WriteLn();
   }
 }
 

@@ -1,8 +1,10 @@
 // Reads the SYSTEMnn.BBS or SYSTEMnn.DAT files of the current directory.
 #include "fidosys/system_files_reader.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "driver/config_file.h"
 #include "platform/byte_file.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"
@@ -27,9 +29,8 @@ constexpr SystemFileKind kBbs{"Reading SYSTEMnn.BBS Files", "SYSTEM??.BBS", kSys
 constexpr SystemFileKind kDat{"Reading SYSTEMnn.DAT Files (Hex nn values)", "SYSTEM??.DAT",
                               kSystemDatRecordSize, kSystemDatPathAt, kSystemDatLastArea, true};
 
-int DigitValue(char c, bool hex) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  if (!hex) return -1;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -116,11 +117,20 @@ int SystemFileArea(const std::string& name, bool hex) {
   const std::size_t digits = point - 6;
   if (digits == 0) return 0;
   if (digits > 2) return -1;
+  const std::string nn = name.substr(6, digits);
+  if (!hex) {
+    // Read as karvel.cfg reads its numbers: SYSTEM$F.BBS is area 15, and
+    // SYSTEM-1.BBS names no area.
+    uint16_t bits = 0;
+    if (!ParseConfigNumber(nn, bits)) return -1;
+    const int area = static_cast<int16_t>(bits);
+    return area < 0 ? -1 : area;
+  }
   int area = 0;
-  for (std::size_t i = 6; i < point; ++i) {
-    const int value = DigitValue(name[i], hex);
+  for (char c : nn) {
+    const int value = HexDigitValue(c);
     if (value < 0) return -1;
-    area = area * (hex ? 16 : 10) + value;
+    area = area * 16 + value;
   }
   return area;
 }

@@ -27,8 +27,9 @@ inline constexpr std::size_t kSystemDatPathAt = 210;
 inline constexpr int kSystemDatLastArea = 255;
 
 // The area number of a SYSTEMnn file name ("SYSTEM12.BBS" 12, "SYSTEM.BBS"
-// 0; hexadecimal nn when hex: "SYSTEMAB.DAT" 171). -1 when nn is not one or
-// two digits of its kind.
+// 0; hexadecimal nn when hex: "SYSTEMAB.DAT" 171). Without hex, nn is read
+// as karvel.cfg reads a number ("SYSTEM$F.BBS" 15). -1 when nn is not a
+// number of its kind, or a negative one.
 int SystemFileArea(const std::string& name, bool hex);
 
 // Both readers: error 0, the table is built; 1, no matching file exists; 2,

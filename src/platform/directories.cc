@@ -12,15 +12,6 @@
 
 namespace kvl::dos {
 
-namespace {
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat info;
-  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
-
 std::string GetCurrentDir(int drive) {
   char letter = drive == 0 ? CurrentDrive() : static_cast<char>('A' + drive - 1);
   const detail::Drive* mapped = drive < 0 || drive > 26 ? nullptr : detail::DriveOf(letter);
@@ -37,7 +28,7 @@ bool ChangeDir(const std::string& dosPath) {
   detail::ResolvedPath target;
   int error = detail::ResolvePath(dosPath, target, false);
   if (error != kOk) return Fail(error);
-  if (!target.exists || !IsDirectory(target.host)) return Fail(kPathNotFound);
+  if (!target.exists || !detail::IsDirectory(target.host)) return Fail(kPathNotFound);
   // A path with a drive letter makes that drive current ("D:" alone goes back
   // to D's own current directory, which is what it resolves to).
   bool switchesDrive = dosPath.size() >= 2 && dosPath[1] == ':';

@@ -45,6 +45,8 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
 int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
+// True when the host path names a directory (a link to one included).
+bool IsDirectory(const std::string& hostPath);
 std::string UpperAscii(std::string_view text);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

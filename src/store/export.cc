@@ -49,8 +49,6 @@ std::vector<AreaNumber> AreaNumbersOf(std::string_view text) {
   return numbers;
 }
 
-std::string UpperCase(std::string text) { return DosUpperCase(text); }
-
 // Without sysop rights a menu export may only create files in the
 // directories of the areas in the table.
 bool MayCreate(const std::string& path, const AreaTable& areas) {
@@ -61,15 +59,17 @@ bool MayCreate(const std::string& path, const AreaTable& areas) {
   if (full.empty() || error != 0) return false;
   const std::size_t cut = full.rfind('\\');
   if (cut == std::string::npos || cut + 1 >= full.size()) return false;
-  const std::string parent = UpperCase(full.substr(0, cut));
+  const std::string parent = DosUpperCase(full.substr(0, cut));
   for (int n = 0; n <= areas.LastArea; ++n) {
     const AreaRecord* area = areas.Area(n);
     if (area == nullptr) continue;
-    std::string folder = dos::FullDosPath(area->Folder(), &error);
+    // With its backslash, a root area's "C:" is the root, not the drive's
+    // current directory.
+    std::string folder = dos::FullDosPath(area->Folder() + "\\", &error);
     dos::TakeIoResult();
     if (folder.empty() || error != 0) continue;
     if (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
-    if (UpperCase(folder) == parent) return true;
+    if (DosUpperCase(folder) == parent) return true;
   }
   return false;
 }

@@ -1,7 +1,7 @@
 // Export lines: a file line never passes column 80.
 #include "store/export_format.h"
 
-#include <string_view>
+#include "store/catalogue_format.h"
 
 namespace kvl {
 namespace {
@@ -14,11 +14,6 @@ void AppendRightAligned(std::string& line, long long value, std::size_t width) {
   const std::string digits = std::to_string(value);
   if (digits.size() < width) line.append(width - digits.size(), ' ');
   line += digits;
-}
-
-void AppendNameColumn(std::string& line, std::string_view name) {
-  line.append(name);
-  line.append(name.size() < 13 ? 13 - name.size() : 1, ' ');
 }
 
 }  // namespace
@@ -35,14 +30,14 @@ bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line) {
       line = entry.Text.str();
       return true;
     case EntryKind::Present:
-      AppendNameColumn(line, entry.Name);
+      line = FileLineOf(entry.Name, {});  // the name, blanks up to column 13
       AppendRightAligned(line, entry.Size, 7);
       line += ' ';
       if (showDate) line += entry.DateText + "  ";
       line += entry.Description.str().substr(0, width);
       return true;
     case EntryKind::Missing:
-      AppendNameColumn(line, entry.Name);
+      line = FileLineOf(entry.Name, {});  // the name, blanks up to column 13
       line += "Missing ";
       if (showDate) line.append(10, ' ');
       line += entry.Description.str().substr(0, width);

@@ -1,14 +1,13 @@
 // The area loader: the directory and FILES.BBS merged into one listing.
 #include "store/loader.h"
 
-#include <chrono>
 #include <memory>
 #include <new>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "driver/settings.h"
+#include "platform/delay.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
@@ -21,6 +20,8 @@ namespace kvl {
 namespace {
 
 constexpr const char* kReviseConfig = "use/revise KARVEL.CFG ";
+// How long the out-of-memory report stays before the load gives up.
+constexpr int kOutOfHeapWaitMs = 3000;
 
 // Loader messages: row 24, cleared, Error colours; left on the screen.
 void ShowLoadMessage(const std::string& text) {
@@ -35,8 +36,9 @@ void ReportFbbsLimit() { ShowLoadMessage(std::string(" Exceeded Max FILES.BBS En
 
 void ReportOutOfHeap(int line) {
   ShowLoadMessage(" Out of Heap Space - " + std::to_string(line) + " entries");
+  // The report must be on the screen while the program waits.
   ActiveTerminal().Flush();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  dos::Delay(kOutOfHeapWaitMs);
 }
 
 bool IsCatalogueFile(const std::string& name) {

@@ -40,7 +40,9 @@ void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allo
   for (;;) {
     std::string typed;
     uint8_t key = GetKey();
-    if (allowed.test(kEscape) && key == kEscape) {
+    // Once the caller is gone every key is Escape: it ends the choice even
+    // where Escape is no answer, or the prompt would read it for ever.
+    if ((allowed.test(kEscape) || CallerGone()) && key == kEscape) {
       choice = kEscape;
       number = -1;
       return;
@@ -66,7 +68,7 @@ void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allo
             Rubout();
             typed.pop_back();
           }
-        } else if (key == kEscape && allowed.test(kEscape)) {
+        } else if (key == kEscape && (allowed.test(kEscape) || CallerGone())) {
           choice = kEscape;
           number = -1;
           return;

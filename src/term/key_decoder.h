@@ -45,8 +45,6 @@ class KeyDecoder {
   // sequence is its own key.
   std::size_t Decode(std::string_view pending, bool final, std::string& keys) const;
 
-  const std::vector<KeyMapping>& Table() const { return table_; }
-
  private:
   std::vector<KeyMapping> table_;
   std::bitset<256> leads_;  // first bytes of the sequences

@@ -67,6 +67,8 @@ KeySource::KeySource(int fd, KeyDecoder decoder, int escWaitMs, int keyWaitFd, L
 }
 
 uint8_t KeySource::GetKey() {
+  // What was written goes out before any key is taken, typed ahead or not.
+  output_.Flush();
   for (;;) {
     if (!keys_.empty()) {
       uint8_t key = keys_.front();
@@ -80,8 +82,6 @@ uint8_t KeySource::GetKey() {
       link_.Lose();
       continue;
     }
-    output_.Flush();
-    if (link_.gone) continue;
     if (pending_.empty()) {
       SignalKeyWait();
       ReadInput(-1);
@@ -95,9 +95,8 @@ uint8_t KeySource::GetKey() {
 }
 
 bool KeySource::KeyWaiting() {
-  if (!keys_.empty()) return true;
-  if (link_.gone) return false;
   output_.Flush();
+  if (!keys_.empty()) return true;
   if (link_.gone) return false;
   ReadInput(0);
   DecodePending(endOfInput_);

@@ -61,11 +61,15 @@ void InstallRestoreHooks() {
   installed = true;
   std::atexit(RestoreAll);
   for (std::size_t i = 0; i < sizeof(kFatalSignals) / sizeof(kFatalSignals[0]); ++i) {
+    sigaction(kFatalSignals[i], nullptr, &previousActions[i]);
+    // A signal the program was started with ignored stays ignored: catching
+    // it would give the terminal back and then carry on in that mode.
+    if (previousActions[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
-    sigaction(kFatalSignals[i], &action, &previousActions[i]);
+    sigaction(kFatalSignals[i], &action, nullptr);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "driver/config_file.h"
 #include "driver/settings_text.h"
+#include "platform/drives.h"
 #include "platform/environment.h"
 #include "support/temp_bbs.h"
 
@@ -77,8 +78,8 @@ const std::vector<OptionCase> kOptionCases = {
     {"RunsOfBlanksInKvlopt", nullptr, "   L    AREAS.LST     A   ", {}, "AREAS.LST", "",
      [](Settings& s) { s.Local = true; s.AdoptAll = true; s.Delay1 = 600; }},
     {"SlashesBecomeBackslashes", nullptr, nullptr, {"bbs/areas.lst"}, "BBS\\AREAS.LST", "", nullptr},
-    {"HostPathOnDriveC", nullptr, nullptr, {"{ROOT}/bbs/Areas.lst"}, "C:\\BBS\\AREAS.LST", "", nullptr},
-    {"HostPathInKvlopt", nullptr, "L {ROOT}/fido", {}, "C:\\FIDO", "",
+    {"HostPathOnDriveC", nullptr, nullptr, {"{ROOT}/bbs/Areas.lst"}, "C:\\bbs\\Areas.lst", "", nullptr},
+    {"HostPathInKvlopt", nullptr, "L {ROOT}/fido", {}, "C:\\fido", "",
      [](Settings& s) { s.Local = true; s.Delay1 = 600; }},
     {"SlashWordIsAPathNotASwitch", nullptr, nullptr, {"/LA"}, "\\LA", "", nullptr},
     {"LongListArgumentKeptWhole", nullptr, nullptr, {kLongName}, kLongName, "", nullptr},
@@ -94,7 +95,7 @@ const std::vector<OptionCase> kOptionCases = {
     {"ListBeforeSendKept", nullptr, nullptr, {"AREAS.LST", "-SEND", "2", "TO", "*/FILES.TXT"}, "AREAS.LST",
      "SEND 2 TO *\\FILES.TXT ", [](Settings& s) { s.BatchSend = true; }},
     {"HostPathDestination", nullptr, nullptr, {"SEND", "4", "TO", "{ROOT}/out/list.txt"}, "",
-     "SEND 4 TO C:\\OUT\\LIST.TXT ", [](Settings& s) { s.BatchSend = true; }},
+     "SEND 4 TO C:\\out\\list.txt ", [](Settings& s) { s.BatchSend = true; }},
 };
 
 class OptionsTest : public ::testing::TestWithParam<OptionCase> {
@@ -185,6 +186,22 @@ TEST_F(OptionsRulesTest, ConfigReadErrorIsKeptForStartUp) {
   EXPECT_TRUE(settings.Local) << "the switches are still read";
 }
 
+TEST_F(OptionsRulesTest, HostPathNamesTheExactHostFile) {
+  // Beside a twin that differs only in case, the host path still names the
+  // file it names on the host: its case is kept for the exact lookup.
+  bbs.MakeDir("BBS");
+  bbs.MakeDir("bbs");
+  bbs.WriteFile("BBS/AREAS.LST", "C:\\WRONG\r\n");
+  bbs.WriteFile("bbs/AREAS.LST", "C:\\WRONG\r\n");
+  bbs.WriteFile("bbs/areas.lst", "C:\\FILES\r\n");
+  dos::SetParameters(std::vector<std::string>{bbs.Host("bbs/areas.lst")});
+  std::string list, statement;
+  ReadOptions(list, statement);
+  std::string host;
+  ASSERT_EQ(dos::ToHostPath(list, host), 0) << list;
+  EXPECT_EQ(host, bbs.Host("bbs/areas.lst"));
+}
+
 TEST_F(OptionsRulesTest, WordPrefixRules) {
   // Drive C is the test tree, so a host path outside it keeps its text.
   struct Case {
@@ -193,7 +210,7 @@ TEST_F(OptionsRulesTest, WordPrefixRules) {
   };
   const Case cases[] = {
       {"l", "L"},           {"-l", "L"},         {"/l", "L"},        {"-", "-"},           {"/", "/"},
-      {"--", "-"},          {"//", "/"},         {"-/L", "\\L"},     {"/la", "\\LA"},      {"-la", "LA"},
+      {"--", "-"},          {"//", "/"},         {"-/L", "\\L"},     {"/la", "\\la"},      {"-la", "LA"},
       {"c:/fido", "C:\\FIDO"}, {"Send", "SEND"}, {"--help", "-HELP"},
   };
   for (const Case& c : cases) EXPECT_EQ(OptionWord(c.raw), c.word) << c.raw;

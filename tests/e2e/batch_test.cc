@@ -166,6 +166,15 @@ TEST_F(BatchOptionsTest, NumbersThatNameNoAreaAreSkipped) {
   EXPECT_NE(result.output.find("99 is NOT a valid Area Number"), std::string::npos);
 }
 
+// An area given drive-relative on the current drive keeps that form as its
+// folder; loading it and writing beside it reach the directory below C:\BBS.
+TEST_F(BatchOptionsTest, DriveRelativeAreaOnTheCurrentDrive) {
+  bbs_.WriteFile("BBS/AREAS.LST", CrLfLines({"C:..\\FILES\\UPLOADS Uploads"}));
+  const ProgramResult result = Run({"AREAS.LST", "SEND", "1", "TO", "*\\FILES.TXT"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(bbs_.ReadFile("FILES/UPLOADS/FILES.TXT"), Area1() + "\x1a");
+}
+
 // The failure rows of the exit-code table that a batch job can reach.
 TEST_F(BatchOptionsTest, ExitCodes) {
   struct Case {

@@ -21,7 +21,9 @@ TEST(AreaListLineTest, PathAndLastWord) {
       {"C:\\FILES\\NEW\tNew_uploads", "C:\\FILES\\NEW", "New uploads"},
       {"C:\\FILES\\NEW\t\tignored words\tLast   ", "C:\\FILES\\NEW", "Last"},
       {"C:\\FILES\\CD ", "C:\\FILES\\CD", ""},
-      {"C:\\FILES\\CD", "C:\\FILES\\CD", ""},  // a path alone is an area without description
+      {"C:\\FILES\\CD\t", "C:\\FILES\\CD", ""},
+      {"C:\\FILES\\CD,", "C:\\FILES\\CD", ""},
+      {"C:\\FILES\\CD", "", ""},  // no blank: the line names no directory
       {"c:/files/host_style Slashes", "C:\\FILES\\HOST_STYLE", "Slashes"},
       {"FILES\\RELATIVE Relative", "FILES\\RELATIVE", "Relative"},
       {"C:\\X " + std::string(80, 'w'), "C:\\X", std::string(70, 'w')},
@@ -50,7 +52,7 @@ class AreaListReaderTest : public FidosysTest {
 
 TEST_F(AreaListReaderTest, LineNumberIsAreaNumber) {
   bbs_.WriteFile("AREAS.LST", CrLfLines({"C:\\FILES\\ONE First_area", "", "C:\\FILES\\THREE Third", "  ",
-                                         "C:\\FILES\\FIVE"}));
+                                         "C:\\FILES\\FIVE ", "C:\\FILES\\SIX"}));
   const AreaTable areas = Read("AREAS.LST", 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Reading AREAS.LST"}));
   EXPECT_EQ(areas.LastArea, 256);

@@ -49,7 +49,8 @@ TEST_F(AreaPathsTest, EveryFormBecomesParentAndName) {
       {"C:\\FILES\\GAMES", "C:\\FILES\\", "GAMES"},             // full
       {"D:\\UPLOADS\\", "D:\\", "UPLOADS"},                     // trailing backslash
       {"D:UPLOADS", "D:\\NEW\\", "UPLOADS"},                    // relative to D's directory
-      {"C:FILES\\CD", "C:\\BBS\\FILES\\", "CD"},                // relative to C's, that is cur
+      {"C:FILES\\CD", "C:FILES\\", "CD"},                       // on cur's drive: kept as given
+      {"C:", "", "C:"},                                         // likewise: the root's folder
       {"D:\\", "", "D:"},                                       // a root
       {"C:\\", "", "C:"},
       {"C:\\BBS\\..\\FILES\\.\\GAMES", "C:\\FILES\\", "GAMES"},  // "." and ".."
@@ -72,6 +73,21 @@ TEST_F(AreaPathsTest, EveryFormBecomesParentAndName) {
   EXPECT_EQ(dos::GetCurrentDir(0), "C:\\BBS");
   EXPECT_EQ(dos::GetCurrentDir(4), "D:\\NEW");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(bbs_.Host("BBS")));
+}
+
+// A drive-relative path on cur's drive is kept as it was given, and tested
+// below cur even when the test of an earlier area has moved drive C.
+TEST_F(AreaPathsTest, DriveRelativeOnTheCurrentDriveIsTestedBelowCur) {
+  bbs_.MakeDir("BBS/UPLOADS");
+  bbs_.MakeDir("OTHER/NEW");
+  ASSERT_TRUE(dos::ChangeDir("C:\\BBS"));
+  Fill({"C:\\OTHER", "c:uploads", "C:\\OTHER", "C:NEW"});
+  EXPECT_TRUE(Resolve());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"C:NEW NOT FOUND"}));
+  EXPECT_EQ(TakenSlots(areas_), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Slot(areas_, 2).ParentPath, "");
+  EXPECT_EQ(Slot(areas_, 2).DirName, "C:UPLOADS");
+  EXPECT_EQ(dos::GetCurrentDir(0), "C:\\BBS");
 }
 
 TEST_F(AreaPathsTest, RelativePathFromTheRoot) {

@@ -65,6 +65,7 @@ class TranscriptTerminal : public Terminal {
   }
   uint8_t GetKey() override {
     ++keyWaits_;
+    lineAtKeyWait_ = TextOf(lines_.back());
     return pos_ < keys_.size() ? static_cast<uint8_t>(keys_[pos_++]) : 27;
   }
   bool KeyWaiting() override { return pos_ < keys_.size(); }
@@ -91,6 +92,8 @@ class TranscriptTerminal : public Terminal {
   int Fg() const { return fg_; }
   int Bg() const { return bg_; }
   int KeyWaits() const { return keyWaits_; }
+  // What stood on the cursor's line when a key was last waited for.
+  const std::string& LineAtKeyWait() const { return lineAtKeyWait_; }
   int ColorChanges() const { return colorChanges_; }
 
  private:
@@ -105,6 +108,7 @@ class TranscriptTerminal : public Terminal {
   std::string keys_;
   std::size_t pos_ = 0;
   int keyWaits_ = 0;
+  std::string lineAtKeyWait_;
   int colorChanges_ = 0;
 };
 

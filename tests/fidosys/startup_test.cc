@@ -175,17 +175,17 @@ TEST_F(StartupTest, FailingReadersGiveTheirCodes) {
   }
 }
 
+// The failed SYSTEMnn.BBS leaves its line; the SYSTEMnn.DAT files then give
+// a sound table, so nothing else went wrong and start-up does not pause.
 TEST_F(StartupTest, UnreadableBbsFileFallsBackToDatFiles) {
   bbs_.MakeDir("FIVE");
   bbs_.WriteFile("SYSTEM5.BBS", "too short");
   bbs_.WriteFile("SYSTEM5.DAT", SystemDatBytes("C:\\FIVE", "Five"));
-  auto keyed = std::make_unique<TranscriptTerminal>("x");
-  screen_ = keyed.get();
-  SwapTerminal(std::move(keyed));
   Run({});
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Reading SYSTEMnn.BBS Files",
                                                "READ - SYSTEM5.BBS" + IoErrorMessage(100),
-                                               "Reading SYSTEMnn.DAT Files (Hex nn values)", kPause}));
+                                               "Reading SYSTEMnn.DAT Files (Hex nn values)"}));
+  EXPECT_EQ(screen_->KeyWaits(), 0);
   EXPECT_EQ(settings.AreaSource, AreaSourceKind::SystemBbs);  // DIR.BBS is still written
   EXPECT_EQ(areas_.LastArea, 255);
   EXPECT_EQ(Folder(5), "C:\\FIVE");
@@ -200,6 +200,8 @@ TEST_F(StartupTest, TwoMissingDirectoriesOnePause) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Reading FIDO.SYS", "C:\\FILES\\GONE NOT FOUND",
                                                "C:\\FILES\\LOST NOT FOUND", kPause}));
   EXPECT_EQ(screen_->KeyWaits(), 1);
+  // The pause is a line of its own: the key is waited for below it.
+  EXPECT_EQ(screen_->LineAtKeyWait(), "");
   EXPECT_EQ(TakenSlots(areas_), (std::vector<int>{2}));
   EXPECT_EQ(areas_.LastArea, 3 + 5);
 }

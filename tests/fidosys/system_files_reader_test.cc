@@ -18,7 +18,9 @@ TEST(SystemFileAreaTest, NumberFromTheName) {
   for (const Case& c : {Case{"SYSTEM.BBS", false, 0}, Case{"SYSTEM1.BBS", false, 1}, Case{"SYSTEM12.BBS", false, 12},
                         Case{"SYSTEM01.BBS", false, 1}, Case{"SYSTEM99.BBS", false, 99},
                         Case{"SYSTEMAB.BBS", false, -1}, Case{"SYSTEM1A.BBS", false, -1},
-                        Case{"SYSTEM-1.BBS", false, -1}, Case{"SYSTEM$1.BBS", false, -1},
+                        Case{"SYSTEM-1.BBS", false, -1}, Case{"SYSTEM$1.BBS", false, 1},
+                        Case{"SYSTEM$F.BBS", false, 15}, Case{"SYSTEM$.BBS", false, -1},
+                        Case{"SYSTEM$G.BBS", false, -1}, Case{"SYSTEM$1.DAT", true, -1},
                         Case{"SYSTEM.DAT", true, 0}, Case{"SYSTEMAB.DAT", true, 171}, Case{"SYSTEMFF.DAT", true, 255},
                         Case{"SYSTEM12.DAT", true, 18}, Case{"SYSTEMf.DAT", true, 15},
                         Case{"SYSTEMG.DAT", true, -1}}) {

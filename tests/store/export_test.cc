@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/drives.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -183,6 +184,14 @@ TEST_F(ExportTest, ExistingDestinationAsksAppendOrRewrite) {
   }
 }
 
+TEST_F(ExportTest, AppendingToAnEarlierExportKeepsOneCtrlZAtTheEnd) {
+  // Readers stop at a Ctrl-Z: what is appended must come before it.
+  EXPECT_EQ(Export("SEND 3 TO LIST.TXT"), 0);
+  InstallScreen("A");
+  EXPECT_EQ(Export("SEND 1 TO LIST.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area3() + "\r\n" + Area1() + "\r\n" + kCtrlZ);
+}
+
 TEST_F(ExportTest, EscapeAtTheQuestionExportsNothing) {
   bbs_.WriteFile("LIST.TXT", "old\r\n");
   InstallScreen("q\x1b");
@@ -262,6 +271,22 @@ TEST_F(ExportTest, WithoutSysopRightsOnlyAreaDirectoriesTakeTheExport) {
   EXPECT_TRUE(bbs_.Exists("AREA1/LIST.TXT"));
   EXPECT_TRUE(bbs_.Exists("AREA1/OWN.TXT"));
   EXPECT_EQ(bbs_.ReadFile("AREA3/LIST.TXT"), Area1() + "\r\n" + kCtrlZ);
+}
+
+TEST_F(ExportTest, ARootAreaOpensTheRootNotTheCurrentDirectory) {
+  // An area at a drive's root has the folder "C:"; it stands for the root
+  // whatever the drive's current directory is.
+  settings.Sysop = false;
+  auto root = std::make_unique<AreaRecord>();
+  root->DirName = "C:";
+  root->AreaDescription = "The root";
+  areas_.Slots[0] = std::move(root);
+  bbs_.MakeDir("ELSEWHERE");
+  ASSERT_TRUE(dos::ChangeDir("C:\\ELSEWHERE"));
+  EXPECT_EQ(Export("SEND 1 TO C:\\ROOT.TXT"), 0);
+  EXPECT_EQ(Export("SEND 1 TO C:\\ELSEWHERE\\LIST.TXT"), 7);
+  EXPECT_TRUE(bbs_.Exists("ROOT.TXT"));
+  EXPECT_FALSE(bbs_.Exists("ELSEWHERE/LIST.TXT"));
 }
 
 TEST_F(ExportTest, ABatchExportIsNotLimited) {

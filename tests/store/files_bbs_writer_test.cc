@@ -229,7 +229,7 @@ TEST_P(RoundTripTest, LoadAndWriteGivesTheCanonicalCatalogue) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, RoundTripTest, ::testing::Values("\r\n", "\n"));
+INSTANTIATE_TEST_SUITE_P(LineEnds, RoundTripTest, ::testing::Values("\r\n", "\n", "\r"));
 
 }  // namespace
 }  // namespace kvl

@@ -167,6 +167,23 @@ TEST_F(LoaderTest, WithoutCatalogueEveryFileIsAnOrphan) {
   EXPECT_EQ(screen_->Bg(), test::ColorsOf(Normal).bg);
 }
 
+TEST_F(LoaderTest, MessageClearsItsRowBeforeTakingTheErrorColours) {
+  // Whatever row 24 held goes; only the text itself is in the Error colours.
+  SetColor(Normal);
+  GotoXY(1, 24);
+  Write(std::string(79, 'x'));
+  GotoXY(1, 1);
+  bbs_.MakeDir("AREA");
+  int result = -1;
+  Load("C:\\AREA", result);
+  ExpectMessage(24, "FILES.BBS not found", Error);
+  for (int col : {20, 50, 79}) {
+    const test::GridCell cell = screen_->At(col, 24);
+    EXPECT_EQ(cell.ch, ' ') << "column " << col;
+    EXPECT_EQ(cell.bg, test::ColorsOf(Normal).bg) << "column " << col;
+  }
+}
+
 TEST_F(LoaderTest, AdoptAllMakesOrphansPresentAndTheListingChanged) {
   settings.AdoptAll = true;
   bbs_.WriteFileDated("AREA/ONE.ZIP", 1, DosDate(1990, 1, 1));

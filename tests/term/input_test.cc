@@ -106,6 +106,19 @@ TEST(InputChoiceTest, CallerGoneEndsTheChoiceWithEscape) {
   EXPECT_EQ(r.number, -1);
 }
 
+// Escape ends the choice when the caller is gone even where Escape is no
+// answer (the area menu's letters): the prompt must not go on reading the
+// Escape that every key wait then gives.
+TEST(InputChoiceTest, CallerGoneEndsAChoiceWithoutEscape) {
+  const KeySet menuLetters = MakeKeySet({'E', 'Q', 'S'});
+  for (const char* keys : {"", "x", "12"}) {
+    ChoiceResult r = Choose(keys, 4, menuLetters, 1, 250, 1, 250);
+    EXPECT_TRUE(r.callerGone) << keys;
+    EXPECT_EQ(r.choice, 27) << keys;
+    EXPECT_EQ(r.number, -1) << keys;
+  }
+}
+
 struct LineResult {
   std::string text;
   std::string output;

@@ -159,6 +159,36 @@ TEST(RemoteKeysTest, BrokenOutputLinkIsACallerGone) {
   close(link[1]);
 }
 
+// Output is on the wire before every key poll and key read, also when the
+// key was typed ahead and no wait is needed.
+TEST(RemoteKeysTest, OutputGoesOutBeforeEveryKeyPollAndRead) {
+  int keys[2], link[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe2(link, O_NONBLOCK), 0);
+  ASSERT_EQ(write(keys[1], "abc", 3), 3);
+  auto sent = [&] {
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(link[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  };
+  {
+    auto terminal = MakeRemoteTerminal(keys[0], link[1]);
+    EXPECT_EQ(terminal->GetKey(), 'a');  // b and c are read with it
+    terminal->Write("prompt");
+    EXPECT_TRUE(terminal->KeyWaiting());
+    EXPECT_EQ(sent(), "prompt");
+    terminal->Write("next");
+    EXPECT_EQ(terminal->GetKey(), 'b');
+    EXPECT_EQ(sent(), "next");
+    terminal->GotoXY(1, 24);
+    EXPECT_EQ(terminal->GetKey(), 'c');
+    EXPECT_EQ(sent(), "\x1b[24;1H");
+  }
+  for (int fd : {keys[0], keys[1], link[0], link[1]}) close(fd);
+}
+
 // The key wait tells KVL_KEYWAIT_FD that it is about to block; a helper
 // thread answers that signal with the key.
 TEST(RemoteKeysTest, KeyWaitIsSignalledBeforeBlocking) {

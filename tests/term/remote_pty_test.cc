@@ -89,6 +89,11 @@ TEST_F(RemotePtyTest, RawForTheRunAndRestoredAfterIt) {
 // back before the process ends. The run is a child process.
 TEST_F(RemotePtyTest, RestoredWhenTheProgramIsKilled) {
   for (int sig : {SIGTERM, SIGINT, SIGQUIT}) {
+    // A signal this test run was started with ignored stays ignored in the
+    // program too (a run in the background of a script ignores SIGINT).
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) continue;
     int sync[2];
     ASSERT_EQ(pipe(sync), 0);
     std::fflush(nullptr);

@@ -21,11 +21,15 @@ std::string CommandBar() {
   return bar;
 }
 
-void DrawCommandBar() {
-  SetColor(Border);
+void WriteCommandBarRow() {
   GotoXY(1, 23);
   ClearEol();
   Write(CommandBar());
+}
+
+void DrawCommandBar() {
+  SetColor(Border);
+  WriteCommandBarRow();
 }
 
 }  // namespace kvl

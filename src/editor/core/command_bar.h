@@ -13,4 +13,8 @@ std::string CommandBar();
 // clear to the end of the row, then the text). Leaves Border selected.
 void DrawCommandBar();
 
+// The same in the colour already selected (the start of an editing run, right
+// after row 1 was drawn in the Border colours).
+void WriteCommandBarRow();
+
 }  // namespace kvl

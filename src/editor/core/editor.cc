@@ -41,7 +41,7 @@ void Redraw(EditorState& state) {
 void StartEditing(EditorState& state) {
   state.HeaderText = AreaHeaderText(state);
   DrawHeader(state);
-  DrawCommandBar();
+  WriteCommandBarRow();  // the colour is still Border
   state.CurrentLine = 1;
   state.TopLine = 1;
   state.JustMoved = false;

@@ -25,18 +25,16 @@ bool HasEntry(const EditorState& state, int line) {
   return line >= 1 && line <= listing.Count && listing.Slots[line] != nullptr;
 }
 
-// Entry texts come from files: a control byte written as it is would move
-// the caller's cursor or start an escape sequence, so it is shown as a
-// visible character instead (escape as the ESC CHAR, the others as ".").
+// Entry texts go out as they are: an escape character in a description or a
+// comment starts the ANSI colour codes that the BBS shows its callers, and
+// the caller's terminal shows them here too. Only the bytes that would move
+// the cursor (backspace, tab, line feed, vertical tab, form feed, carriage
+// return) are shown as ".", because the rest of the row would land in the
+// wrong place or on another row.
 std::string Shown(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 27) {
-      c = settings.EscChar;
-    } else if (byte < 32 || byte == 127) {
-      c = '.';
-    }
+    if (c >= '\b' && c <= '\r') c = '.';
   }
   return out;
 }

@@ -295,15 +295,29 @@ TEST_F(PageDisplayTest, LargeSizeOnThePage) {
   EXPECT_EQ(screen.RowTrimmed(3), "  2 HUGE.IMG       5120M Orphan");
 }
 
-TEST_F(PageDisplayTest, ControlBytesInTextsAreShownNotSent) {
+TEST_F(PageDisplayTest, ColourCodesGoOutAndCursorMovesAreShownAsDots) {
   NewListing(100);
-  Add(FileLine(EntryKind::Present, "ANSI.ZIP", 10, "Hi\x1b[2Jthere\x07\r\n"));
-  Add(CommentLine("Tab\there"));
+  // A description and a comment coloured with ANSI codes, as BBS catalogues
+  // carry them; a tab and a backspace that would push the row about.
+  Add(FileLine(EntryKind::Present, "ANSI.ZIP", 10, "Hi \x1b[31mred\x1b[0m text"));
+  Add(CommentLine("\x1b[1;33m Yellow header"));
+  Add(CommentLine("Tab\there\bBS\x0b\x0c\x07" "bell\x01"));
+  const std::string output = Run("Q").output;
+  EXPECT_NE(output.find("Hi \x1b[31mred\x1b[0m text"), std::string::npos);
+  EXPECT_NE(output.find("\x1b[1;33m Yellow header"), std::string::npos);
+  EXPECT_NE(output.find("Tab.here.BS..\x07" "bell\x01"), std::string::npos);
   VtScreen screen;
-  screen.Feed(Run("Q").output);
-  EXPECT_EQ(screen.RowTrimmed(2), "  1*ANSI.ZIP          10 Hi~[2Jthere...");
-  EXPECT_EQ(screen.RowTrimmed(3), "  2 Tab.here");
-  EXPECT_EQ(screen.Row(23).substr(0, 77), CommandBar());  // the screen was not cleared
+  screen.Feed(output);
+  EXPECT_EQ(screen.RowTrimmed(2), "  1*ANSI.ZIP          10 Hi red text");
+  EXPECT_EQ(screen.At(29, 2).fg, 1);  // "red" in red
+  EXPECT_EQ(screen.RowTrimmed(3), "  2  Yellow header");
+  EXPECT_TRUE(screen.At(6, 3).bold);
+  EXPECT_EQ(screen.RowTrimmed(4), "  3 Tab.here.BS..bell");
+  EXPECT_EQ(screen.RowTrimmed(5), "");
+  // The colours end with the entry: the next row and row 24 have their own.
+  ExpectPcColors(screen, 2, 4, 2, 0);
+  ExpectPcColors(screen, 75, 24, 0, 3);
+  EXPECT_EQ(screen.Row(23).substr(0, 77), CommandBar());
 }
 
 TEST_F(PageDisplayTest, OpenPromptLine) {
