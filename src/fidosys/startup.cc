@@ -23,8 +23,8 @@ namespace {
 
 // The colours a local terminal is left with: its default text colours, which
 // the PC numbering calls light grey on black.
-constexpr uint8_t kLocalSavedFg = 7;
-constexpr uint8_t kLocalSavedBg = 0;
+constexpr uint8_t kLocalSavedFg = kTerminalDefaultColor;
+constexpr uint8_t kLocalSavedBg = kTerminalDefaultColor;
 
 // True when the text names a regular file that can be opened for reading.
 bool OpensAsFile(const std::string& name) {

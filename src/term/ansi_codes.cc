@@ -19,6 +19,8 @@ int PcToAnsiColor(int pcColor) {
 
 std::string AnsiSetColors(uint8_t fg, uint8_t bg) {
   std::string out = "\x1b[0m";
+  // ESC[0m alone gives the caller's terminal its own colours.
+  if (fg == kTerminalDefaultColor) return out;
   int ansiFg = PcToAnsiColor(fg);
   // Only the background values 0..7 are swapped; above 7 a value goes out as
   // it is.

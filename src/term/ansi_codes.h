@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "term/color_role.h"
+
 namespace kvl {
 
 // ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,

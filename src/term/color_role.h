@@ -17,6 +17,11 @@ enum ColorRole : uint8_t {
   Error = 7,
 };
 
+// A colour number that stands for the terminal's own default colour (the
+// local terminal's colours before the program started, which it restores at
+// the exit screen).
+inline constexpr uint8_t kTerminalDefaultColor = 254;
+
 struct ColorPair {
   uint8_t fg = 255;  // 0..15; 255 leaves the colours as they are
   uint8_t bg = 255;  // 0..7

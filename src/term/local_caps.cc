@@ -98,6 +98,7 @@ LocalCaps LocalCaps::FromStrings(const Strings& s) {
 std::string LocalCaps::GotoXY(int col, int row) const { return Param(cup_, row - 1, col - 1); }
 
 std::string LocalCaps::Colors(uint8_t fg, uint8_t bg) const {
+  if (fg == kTerminalDefaultColor) return Reset();
   std::string out = sgr0_;
   if (colors_ < 8) {
     // A terminal without colours shows the bright foregrounds as bold.

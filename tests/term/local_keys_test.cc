@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "support/screen.h"
+#include "term/color_role.h"
 #include "term/key_decoder.h"
 #include "term/local_caps.h"
 
@@ -122,6 +123,9 @@ TEST(LocalCapsTest, ColoursThroughTheTerminalsCapabilities) {
   EXPECT_EQ(sixteen.ClearScreen(), "\x1b[H\x1b[2J");
   EXPECT_EQ(sixteen.ClearEol(), "\x1b[K");
   EXPECT_EQ(sixteen.Reset(), sgr0 + "\x1b[39;49m");
+  // The terminal's own colours, which the exit screen is drawn in.
+  EXPECT_EQ(sixteen.Colors(kvl::kTerminalDefaultColor, kvl::kTerminalDefaultColor), sixteen.Reset());
+  EXPECT_EQ(eight.Colors(kvl::kTerminalDefaultColor, kvl::kTerminalDefaultColor), eight.Reset());
 }
 
 TEST(LocalCapsTest, PcOrderCapabilitiesAndPadding) {

@@ -43,6 +43,7 @@ TEST_F(RemoteOutputTest, ColourPairsGoOutAsResetBoldAndAnsiCodes) {
       {255, 0, ""},                               // fg 255: nothing at all
       {255, 255, ""},
       {255, 4, ""},
+      {254, 254, "\x1b[0m"},                     // the terminal's own colours
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColorBytes(c.fg, c.bg), c.bytes) << "fg " << int(c.fg) << " bg " << int(c.bg);
