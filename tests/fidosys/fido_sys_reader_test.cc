@@ -142,8 +142,8 @@ TEST_F(FidoSysReaderTest, CallerFailuresEndTheReaderWithError1) {
                         Case{"record past the end", true, 3, dos::kDiskRead},
                         Case{"record number 0", true, 0, dos::kDiskRead}}) {
     SCOPED_TRACE(c.what);
-    auto screen = std::make_unique<TranscriptTerminal>();
-    TranscriptTerminal* shown = screen.get();
+    auto screen = std::make_unique<RecordingTerminal>();
+    RecordingTerminal* shown = screen.get();
     std::unique_ptr<Terminal> outer = SwapTerminal(std::move(screen));
     settings = Settings{};
     settings.Sysop = false;
@@ -185,8 +185,8 @@ TEST_F(FidoSysReaderTest, DamagedFidoSys) {
                         Case{"records before it missing", fewBefore, "fido.sys" + IoErrorMessage(100)}}) {
     SCOPED_TRACE(c.what);
     bbs_.WriteFile("FIDO.SYS", c.bytes);
-    auto screen = std::make_unique<TranscriptTerminal>();
-    TranscriptTerminal* shown = screen.get();
+    auto screen = std::make_unique<RecordingTerminal>();
+    RecordingTerminal* shown = screen.get();
     std::unique_ptr<Terminal> outer = SwapTerminal(std::move(screen));
     AreaTable areas;
     int error = -1;

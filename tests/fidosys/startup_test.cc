@@ -99,7 +99,7 @@ TEST_F(StartupTest, DirectoryArgument) {
 TEST_F(StartupTest, ArgumentThatIsNeitherFileNorDirectory) {
   bbs_.MakeDir("A");
   bbs_.WriteFile("SYSTEM1.BBS", SystemBbsBytes("C:\\A"));
-  auto keyed = std::make_unique<TranscriptTerminal>("x");
+  auto keyed = std::make_unique<RecordingTerminal>("x");
   screen_ = keyed.get();
   SwapTerminal(std::move(keyed));
   Run({"C:\\NOWHERE.LST"});
@@ -162,7 +162,7 @@ TEST_F(StartupTest, FailingReadersGiveTheirCodes) {
     if (!c.file.empty()) bbs_.WriteFile(here + "/" + c.file, c.bytes);
     std::filesystem::current_path(bbs_.Host(here));
     settings = Settings{};
-    auto fresh = std::make_unique<TranscriptTerminal>();
+    auto fresh = std::make_unique<RecordingTerminal>();
     screen_ = fresh.get();
     SwapTerminal(std::move(fresh));
     Run(c.parameters, c.error);

@@ -178,7 +178,7 @@ TEST_F(LoaderTest, MessageClearsItsRowBeforeTakingTheErrorColours) {
   Load("C:\\AREA", result);
   ExpectMessage(24, "FILES.BBS not found", Error);
   for (int col : {20, 50, 79}) {
-    const test::GridCell cell = screen_->At(col, 24);
+    const test::RecordedCell cell = screen_->At(col, 24);
     EXPECT_EQ(cell.ch, ' ') << "column " << col;
     EXPECT_EQ(cell.bg, test::ColorsOf(Normal).bg) << "column " << col;
   }
