@@ -98,17 +98,20 @@ const std::vector<OptionCase> kOptionCases = {
      "SEND 4 TO C:\\out\\list.txt ", [](Settings& s) { s.BatchSend = true; }},
 };
 
-class OptionsTest : public ::testing::TestWithParam<OptionCase> {
- protected:
-  void SetUp() override {
-    settings = Settings{};
-    unsetenv("KVLOPT");
-  }
-  void TearDown() override {
+// Default settings, no KVLOPT and no parameters before and after a test.
+struct CleanOptions {
+  CleanOptions() { Reset(); }
+  ~CleanOptions() { Reset(); }
+  static void Reset() {
     settings = Settings{};
     unsetenv("KVLOPT");
     dos::SetParameters(std::vector<std::string>{});
   }
+};
+
+class OptionsTest : public ::testing::TestWithParam<OptionCase> {
+ protected:
+  CleanOptions clean;
   test::TempBbs bbs;
 };
 
@@ -135,15 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Combinations, OptionsTest, ::testing::ValuesIn(kOptionC
 
 class OptionsRulesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings = Settings{};
-    unsetenv("KVLOPT");
-  }
-  void TearDown() override {
-    settings = Settings{};
-    unsetenv("KVLOPT");
-    dos::SetParameters(std::vector<std::string>{});
-  }
+  CleanOptions clean;
   test::TempBbs bbs;
 };
 
