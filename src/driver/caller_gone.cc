@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "driver/settings.h"
+#include "editor/commands/transfer.h"
 #include "store/dir_bbs_writer.h"
 #include "store/files_bbs_writer.h"
 #include "term/terminal.h"
@@ -73,6 +74,7 @@ void EndEditingRun() { active = ActiveRun{}; }
 void WriteBackActiveRun() {
   if (active.phase == Phase::None) return;
   AreaListing& listing = *active.listing;
+  GiveBackTransferInHand();
   RestoreTransferredEntries(listing);
   int error = 0;
   if (listing.Changed) {

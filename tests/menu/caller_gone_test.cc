@@ -3,13 +3,19 @@
 // handler ends the process); the parent then reads the tree.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <memory>
 #include <string>
 
 #include "driver/caller_gone.h"
 #include "driver/settings.h"
+#include "editor/commands/transfer.h"
+#include "editor/core/editor_state.h"
 #include "store/listing.h"
 #include "support/temp_bbs.h"
+#include "term/terminal.h"
+#include "term/terminal_factory.h"
 
 namespace kvl::test {
 namespace {
@@ -156,6 +162,35 @@ TEST_F(CallerGoneTest, EndIfCallerGoneDoesNothingWhileTheCallerIsThere) {
         std::_Exit(3);
       },
       ::testing::ExitedWithCode(3), "");
+}
+
+// A copy that has carried one file over when the caller goes at the next
+// file's "Replace it?" question: the carried entry goes back to exactly what
+// it was (a listed file whose description happens to read "Orphan" stays
+// listed), so the catalogue written back keeps every line.
+TEST_F(CallerGoneTest, ATransferInHandGivesItsEntriesBackExactly) {
+  bbs_.WriteFile("AREA/A.ZIP", "aaa");
+  bbs_.WriteFile("AREA/B.ZIP", "bbb");
+  bbs_.WriteFile("OTHER/B.ZIP", "old b");
+  areas_.Slots[3] = std::make_unique<AreaRecord>();
+  areas_.Slots[3]->ParentPath = "C:\\";
+  areas_.Slots[3]->DirName = "OTHER";
+  Add(EntryKind::Present, "A.ZIP", "Orphan");
+  Add(EntryKind::Present, "B.ZIP", "the b file");
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        // A caller whose link is already closed: the first key wait finds it gone.
+        UseTerminal(MakeRemoteTerminal(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY)));
+        InstallCallerGoneHandler();
+        Register();
+        EditorState state(listing_, areas_);
+        TransferEntries(state, 1, 2, 2, 3, true, true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "A.ZIP        Orphan\r\nB.ZIP        the b file\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("OTHER/B.ZIP"), "old b");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// A and Ctrl-A: orphans become listed files and listed files become orphans.
+// Only the listing changes; the disk is not touched, and FILES.BBS follows
+// when the area is written back.
+#include "editor/commands/adopt.h"
+
+#include <algorithm>
+
+#include "editor/core/line_range.h"
+#include "editor/core/page_display.h"
+#include "store/listing.h"
+#include "term/input.h"
+#include "term/terminal.h"
+
+namespace kvl {
+namespace {
+
+void Adopt(FileEntry& entry) {
+  entry.Kind = EntryKind::Present;
+  entry.Description = "";
+}
+
+void Abandon(FileEntry& entry) {
+  entry.Kind = EntryKind::Orphan;
+  entry.Description = kOrphanDescription;
+}
+
+void RedrawIfOnPage(EditorState& state, int line) {
+  if (IsOnPage(state, line)) DrawFileEntry(state, line, RowOf(state, line));
+}
+
+}  // namespace
+
+void AdoptAbandon(EditorState& state) {
+  AreaListing& listing = state.Listing;
+  // An empty listing has nothing to adopt or abandon: no question is asked.
+  if (listing.Count <= 0) return;
+
+  SetColor(Special);
+  const LineRange range = AskLineRange(state, "Adopt/Abandon ", false);
+  if (range.Answer == kEscape) return;
+
+  const int first = std::max(range.First, 1);
+  const int last = std::min(range.Last, listing.Count);
+  for (int i = first; i <= last; ++i) {
+    FileEntry* entry = listing.Slots[i].get();
+    if (entry == nullptr || !(range.ByRange || entry->Marked)) continue;
+    if (entry->Kind == EntryKind::Orphan) {
+      Adopt(*entry);
+    } else if (entry->Kind == EntryKind::Present) {
+      Abandon(*entry);
+    } else {
+      continue;  // comments and missing files stay as they are
+    }
+    listing.Changed = true;
+    RedrawIfOnPage(state, i);
+  }
+}
+
+void AdoptAllOrphans(EditorState& state) {
+  AreaListing& listing = state.Listing;
+  for (int i = 1; i <= listing.Count; ++i) {
+    FileEntry* entry = listing.Slots[i].get();
+    if (entry == nullptr || entry->Kind != EntryKind::Orphan) continue;
+    Adopt(*entry);
+    RedrawIfOnPage(state, i);
+    listing.Changed = true;
+  }
+}
+
+}  // namespace kvl

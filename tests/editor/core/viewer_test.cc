@@ -1,0 +1,343 @@
+// The file viewer: text or hex by the first 256 bytes, pages of 22 lines and
+// blocks of 256 bytes with their exact layout, the keys between pages and
+// the one after the last, control bytes in text lines, the Not Found line,
+// and which entries V looks at.
+#include "editor/core/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/command_bar.h"
+#include "editor_fixture.h"
+#include "support/temp_bbs.h"
+#include "term/terminal.h"
+
+namespace kvl::test {
+namespace {
+
+const std::string kDir = "C:\\BBS\\UPLOADS\\";
+
+// Lines "Line 1" .. "Line n", each ended by CR LF.
+std::string TextLines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// Bytes 0, 1, 2 ... of a file of `size` bytes (byte i is i modulo 256).
+std::string CountingBytes(int size) {
+  std::string bytes;
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(i % 256);
+  return bytes;
+}
+
+struct ViewRun {
+  std::string output;
+  uint8_t keyLeft = 0;  // the next key the viewer left unread (27: none left)
+  bool callerGone = false;
+};
+
+class ViewerTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    bbs = std::make_unique<TempBbs>();
+    bbs->MakeDir("BBS/UPLOADS");
+  }
+  void TearDown() override {
+    bbs.reset();
+    EditorFixture::TearDown();
+  }
+
+  void File(const std::string& name, const std::string& bytes) { bbs->WriteFile("BBS/UPLOADS/" + name, bytes); }
+
+  // Views a file of the area with the keys typed ahead, then reads the key
+  // the viewer left.
+  ViewRun View(const std::string& name, const std::string& keys) {
+    ViewRun run;
+    run.output = RunWithKeys(keys, [&] {
+      ViewFile(kDir + name);
+      run.keyLeft = GetKey();
+    });
+    run.callerGone = CallerWentAway();
+    return run;
+  }
+
+  static void ExpectBlankRows(const VtScreen& screen, int first, int last) {
+    for (int row = first; row <= last; ++row) EXPECT_EQ(screen.RowTrimmed(row), "") << "row " << row;
+  }
+
+  std::unique_ptr<TempBbs> bbs;
+};
+
+TEST_F(ViewerTest, TextFileOfThirtyLines) {
+  File("LINES.TXT", TextLines(30));
+  // Q on the first page: back at once.
+  ViewRun first = View("LINES.TXT", "QX");
+  EXPECT_EQ(first.keyLeft, 'X');
+  VtScreen page1;
+  page1.Feed(first.output);
+  for (int line = 1; line <= 22; ++line) EXPECT_EQ(page1.RowTrimmed(line + 1), "Line " + std::to_string(line));
+  EXPECT_EQ(Occurrences(first.output, "Line 23"), 0);
+  EXPECT_EQ(page1.CursorCol(), 79);
+  EXPECT_EQ(page1.CursorRow(), 24);
+
+  // Any key shows lines 23 to 30 on rows 2 to 9; the file has ended, so one
+  // more key returns.
+  ViewRun all = View("LINES.TXT", " zX");
+  EXPECT_EQ(all.keyLeft, 'X');
+  VtScreen page2;
+  page2.Feed(all.output);
+  for (int line = 23; line <= 30; ++line) EXPECT_EQ(page2.RowTrimmed(line - 21), "Line " + std::to_string(line));
+  ExpectBlankRows(page2, 10, 23);
+
+  // q acts as Q.
+  EXPECT_EQ(View("LINES.TXT", "qX").keyLeft, 'X');
+}
+
+TEST_F(ViewerTest, ShortTextFilesEndOnTheirOnlyPage) {
+  // Ten lines: the first page is the last, and one key returns.
+  File("TEN.TXT", TextLines(10));
+  ViewRun ten = View("TEN.TXT", "aX");
+  EXPECT_EQ(ten.keyLeft, 'X');
+  // Exactly 22 lines: one page, no key in between.
+  File("FULL.TXT", TextLines(22));
+  ViewRun full = View("FULL.TXT", "aX");
+  EXPECT_EQ(full.keyLeft, 'X');
+  VtScreen screen;
+  screen.Feed(full.output);
+  EXPECT_EQ(screen.RowTrimmed(23), "Line 22");
+  // An empty file counts as text: an empty page, one key.
+  File("EMPTY.TXT", "");
+  ViewRun empty = View("EMPTY.TXT", "aX");
+  EXPECT_EQ(empty.keyLeft, 'X');
+  VtScreen blank;
+  std::string garbage;
+  for (int row = 2; row <= 23; ++row) garbage += "\x1b[" + std::to_string(row) + ";1Hgarbage";
+  blank.Feed(garbage + empty.output);
+  ExpectBlankRows(blank, 2, 23);
+}
+
+TEST_F(ViewerTest, LongLinesAndLineEnds) {
+  const std::string longLine(120, 'a');
+  // A Linux line end, a CR LF, a Ctrl-Z that ends the file.
+  File("MIXED.TXT", longLine + "\r\nunix line\nlast line\r\n\x1a" + "after the end\r\n");
+  ViewRun run = View("MIXED.TXT", "a");
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(screen.Row(2), std::string(79, 'a') + " ");
+  EXPECT_EQ(screen.RowTrimmed(3), "unix line");
+  EXPECT_EQ(screen.RowTrimmed(4), "last line");
+  ExpectBlankRows(screen, 5, 23);
+  EXPECT_EQ(Occurrences(run.output, "after the end"), 0);
+}
+
+TEST_F(ViewerTest, ControlBytesInTextLinesCannotMoveTheCursor) {
+  // Tab, escape sequences, bell, backspace, form feed and a zero byte: all
+  // allowed in a text file. A byte 4 after the first 256 keeps it text.
+  std::string text = "a\tb\tc\r\n";
+  text += "\x1b[2J\x1b[1;1Hcleared?\r\n";
+  text += "bell\x07 back\x08 feed\x0c zero" + std::string(1, '\0') + "\r\n";
+  text += std::string(300, 'x') + "\r\n";
+  text += "late\x04 control\r\n";
+  File("CTRL.TXT", text);
+  ViewRun run = View("CTRL.TXT", "a");
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(screen.RowTrimmed(2), "a       b       c");
+  EXPECT_EQ(screen.RowTrimmed(3), ".[2J.[1;1Hcleared?");
+  EXPECT_EQ(screen.RowTrimmed(4), "bell. back. feed. zero.");
+  EXPECT_EQ(screen.RowTrimmed(5), std::string(79, 'x'));
+  EXPECT_EQ(screen.RowTrimmed(6), "late. control");
+  EXPECT_EQ(Occurrences(run.output, "\x07"), 0);
+  // Tabs past column 79 do not push the row further.
+  File("TABS.TXT", std::string(78, 'y') + "\t\tz\r\n");
+  VtScreen tabs;
+  tabs.Feed(View("TABS.TXT", "a").output);
+  EXPECT_EQ(tabs.Row(2), std::string(78, 'y') + "  ");
+  EXPECT_EQ(tabs.RowTrimmed(3), "");
+}
+
+TEST_F(ViewerTest, ControlByteInTheFirstBlockGivesHex) {
+  File("NOTTEXT.TXT", "Plain words\x04 and more words\r\n");
+  ViewRun run = View("NOTTEXT.TXT", "aX");
+  EXPECT_EQ(run.keyLeft, 'X');
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(screen.RowTrimmed(3), "Block 1");
+  EXPECT_EQ(screen.RowTrimmed(4),
+            "   0   50 6C 61 69 6E 20 77 6F-72 64 73 04 20 61 6E 64      Plain words. and");
+  // Every control byte of the list makes a hex file; the others do not.
+  for (int b : {1, 6, 14, 25, 28, 31}) {
+    File("B.BIN", "text " + std::string(1, static_cast<char>(b)));
+    EXPECT_EQ(Occurrences(View("B.BIN", "a").output, "Block 1"), 1) << b;
+  }
+  for (int b : {0, 7, 9, 13, 26, 27, 127, 200}) {
+    File("B.BIN", "text " + std::string(1, static_cast<char>(b)));
+    EXPECT_EQ(Occurrences(View("B.BIN", "a").output, "Block 1"), 0) << b;
+  }
+}
+
+TEST_F(ViewerTest, HexFileOfThreeHundredBytes) {
+  settings.Colors[Special] = {3, 0};
+  settings.Colors[Normal] = {7, 0};
+  File("DATA.BIN", CountingBytes(300));
+  // Block 1 alone (Q).
+  ViewRun first = View("DATA.BIN", "QX");
+  EXPECT_EQ(first.keyLeft, 'X');
+  VtScreen block1;
+  block1.Feed(first.output);
+  EXPECT_EQ(block1.RowTrimmed(3), "Block 1");
+  EXPECT_EQ(block1.Row(4),
+            "   0   00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F      ................    ");
+  EXPECT_EQ(block1.At(31, 4).ch, '-');  // the 24th character of the hex area
+  EXPECT_EQ(block1.RowTrimmed(6),
+            "  32   20 21 22 23 24 25 26 27-28 29 2A 2B 2C 2D 2E 2F       !\"#$%&'()*+,-./");
+  EXPECT_EQ(block1.RowTrimmed(8),
+            "  64   40 41 42 43 44 45 46 47-48 49 4A 4B 4C 4D 4E 4F      @ABCDEFGHIJKLMNO");
+  EXPECT_EQ(block1.RowTrimmed(12),
+            " 128   80 81 82 83 84 85 86 87-88 89 8A 8B 8C 8D 8E 8F      ................");
+  EXPECT_EQ(block1.RowTrimmed(19),
+            " 240   F0 F1 F2 F3 F4 F5 F6 F7-F8 F9 FA FB FC FD FE FF      ................");
+  ExpectBlankRows(block1, 20, 23);
+  ExpectPcColors(block1, 1, 3, 3, 0);   // "Block" in Special
+  ExpectPcColors(block1, 4, 4, 3, 0);   // the offset in Special
+  ExpectPcColors(block1, 8, 4, 7, 0);   // the bytes in Normal
+  ExpectPcColors(block1, 61, 4, 7, 0);
+
+  // A key shows block 2: bytes 256 to 299, then zeros; one more key returns.
+  ViewRun all = View("DATA.BIN", " zX");
+  EXPECT_EQ(all.keyLeft, 'X');
+  VtScreen block2;
+  block2.Feed(all.output);
+  EXPECT_EQ(block2.RowTrimmed(3), "Block 2");
+  EXPECT_EQ(block2.RowTrimmed(4),
+            "   0   00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F      ................");
+  EXPECT_EQ(block2.RowTrimmed(6),
+            "  32   20 21 22 23 24 25 26 27-28 29 2A 2B 00 00 00 00       !\"#$%&'()*+....");
+  EXPECT_EQ(block2.RowTrimmed(19),
+            " 240   00 00 00 00 00 00 00 00-00 00 00 00 00 00 00 00      ................");
+}
+
+TEST_F(ViewerTest, HexFileOfExactlyOneBlockEndsAfterIt) {
+  File("ONE.BIN", CountingBytes(256));
+  EXPECT_EQ(View("ONE.BIN", "aX").keyLeft, 'X');
+  File("TWO.BIN", CountingBytes(512));
+  EXPECT_EQ(View("TWO.BIN", "abX").keyLeft, 'X');
+}
+
+TEST_F(ViewerTest, AnExtendedKeyCountsAsOneKey) {
+  File("LINES.TXT", TextLines(30));
+  // Down between the pages and Down after the last: neither leaves its scan
+  // code (80, a "P") for the editor.
+  EXPECT_EQ(View("LINES.TXT", kDown + kDown + "X").keyLeft, 'X');
+  File("DATA.BIN", CountingBytes(300));
+  EXPECT_EQ(View("DATA.BIN", kPgDn + kPgDn + "X").keyLeft, 'X');
+}
+
+TEST_F(ViewerTest, CallerGoneEndsTheViewing) {
+  File("LONG.TXT", TextLines(200));
+  ViewRun run = View("LONG.TXT", "");
+  EXPECT_TRUE(run.callerGone);
+  EXPECT_EQ(Occurrences(run.output, "Line 23\r\n"), 0);  // no page after the first
+  File("BIG.BIN", CountingBytes(100000));
+  EXPECT_EQ(Occurrences(View("BIG.BIN", "").output, "Block 2"), 0);
+}
+
+TEST_F(ViewerTest, FileThatCannotBeOpened) {
+  settings.Colors[Error] = {15, 4};
+  ViewRun run = View("GONE.ZIP", "aX");
+  EXPECT_EQ(run.keyLeft, 'X');
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\BBS\\UPLOADS\\GONE.ZIP Not Found - press any key ...");
+  ExpectPcColors(screen, 1, 24, 15, 4);
+  // A directory cannot be viewed either.
+  bbs->MakeDir("BBS/UPLOADS/SUB");
+  VtScreen dir;
+  dir.Feed(View("SUB", "a").output);
+  EXPECT_EQ(dir.RowTrimmed(24), "C:\\BBS\\UPLOADS\\SUB Not Found - press any key ...");
+  // A long path keeps its end, and the line stays on row 24.
+  const std::string deep = "C:\\" + std::string(40, 'D') + "\\" + std::string(8, 'E') + "\\" +
+                           std::string(8, 'F') + "\\LOST.ZIP";
+  VtScreen longScreen;
+  longScreen.Feed(RunWithKeys("a", [&] { ViewFile(deep); }));
+  const std::string row = longScreen.Row(24);
+  const std::string message = " Not Found - press any key ... ";
+  EXPECT_EQ(row.substr(0, 79), "..." + deep.substr(deep.size() - (79 - 3 - message.size())) + message);
+  EXPECT_EQ(row[79], ' ');
+  EXPECT_EQ(longScreen.RowTrimmed(25), "");
+}
+
+class ViewEntryTest : public ViewerTest {
+ protected:
+  void MakeArea() {
+    NewListing(20);
+    Add(CommentLine(" Files of the month"));
+    Add(FileLine(EntryKind::Present, "README.TXT", 10, "Read me"));
+    Add(FileLine(EntryKind::Missing, "GONE.ZIP", 0, "Gone"));
+    Add(FileLine(EntryKind::Orphan, "NEW.BIN", 300, "Orphan"));
+    File("README.TXT", "Hello there\r\n");
+    File("NEW.BIN", CountingBytes(300));
+  }
+  // V on one line; the output and whether the page is to be drawn again.
+  std::string ViewLine(int line, const std::string& keys, bool* redraw = nullptr) {
+    return WithState(
+        [&](EditorState& state) {
+          state.CurrentLine = line;
+          state.RedrawPage = false;
+          ViewEntry(state);
+          if (redraw) *redraw = state.RedrawPage;
+        },
+        keys);
+  }
+};
+
+TEST_F(ViewEntryTest, PresentFileIsShownAndThePageComesBack) {
+  MakeArea();
+  bool redraw = false;
+  const std::string out = ViewLine(2, "a", &redraw);
+  EXPECT_TRUE(redraw);
+  VtScreen screen;
+  screen.Feed(out);
+  EXPECT_EQ(screen.RowTrimmed(2), "Hello there");
+  EXPECT_EQ(screen.RowTrimmed(24), "viewing: README.TXT          Quit   or   any other key ...");
+  std::string bar = CommandBar();
+  while (!bar.empty() && bar.back() == ' ') bar.pop_back();
+  EXPECT_EQ(screen.RowTrimmed(23), bar);
+
+  // An orphan is a file on disk too: block 1 of its hex view.
+  VtScreen orphan;
+  orphan.Feed(ViewLine(4, "Q"));
+  EXPECT_EQ(orphan.RowTrimmed(3), "Block 1");
+  EXPECT_EQ(orphan.RowTrimmed(24), "viewing: NEW.BIN          Quit   or   any other key ...");
+}
+
+TEST_F(ViewEntryTest, MissingFilesCommentsAndEmptyListingsShowNothing) {
+  MakeArea();
+  bool redraw = true;
+  EXPECT_EQ(ViewLine(1, "", &redraw), "");
+  EXPECT_FALSE(redraw);
+  EXPECT_EQ(ViewLine(3, "", &redraw), "");
+  EXPECT_FALSE(redraw);
+  NewListing(10);  // Count 0, no entries
+  EXPECT_EQ(ViewLine(0, "", &redraw), "");
+  EXPECT_FALSE(redraw);
+}
+
+TEST_F(ViewEntryTest, VInTheEditorLoop) {
+  MakeArea();
+  // Down to README.TXT, V, a key after its only page, Q.
+  EditorRun run = Run(kDown + "VaQ");
+  EXPECT_EQ(run.currentLine, 2);
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(Occurrences(run.output, "Hello there"), 1);
+  // The page is back after the viewing.
+  EXPECT_EQ(screen.RowTrimmed(3), "  2*README.TXT        10 Read me");
+}
+
+}  // namespace
+}  // namespace kvl::test
