@@ -19,6 +19,7 @@
 
 #include "e2e_tree.h"
 #include "support/screen.h"
+#include "support/system_files.h"
 #include "support/temp_bbs.h"
 
 extern char** environ;
@@ -90,6 +91,42 @@ TEST_F(SessionTest, EmptyAreaShowsThePlaceholderAndWritesNothing) {
   EXPECT_EQ(session.Wait(), 0);
   EXPECT_FALSE(bbs_.Exists("FILES/EMPTY/FILES.BBS"));
   EXPECT_FALSE(bbs_.Exists("FILES/EMPTY/files.bbs"));
+}
+
+// A line inserted in an empty area makes the placeholder the first line of
+// the new catalogue.
+TEST_F(SessionTest, InsertingInAnEmptyAreaWritesThePlaceholderFirst) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("2\r"));
+  ASSERT_TRUE(session.Send("I"));
+  EXPECT_TRUE(ScreenShows(session.Screen(), "insert Before or After current line? ")) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("A"));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/EMPTY/FILES.BBS"), " New FILES.BBS - No Files Found\r\n\r\n\x1a");
+}
+
+// With the SYSTEMnn.BBS source an area description edited with Ctrl-E goes to
+// the area's DIR.BBS when the area is left, and the menu shows it from then on.
+TEST(SystemBbsSessionTest, EditedDescriptionIsWrittenToDirBbsAndShownInTheMenu) {
+  TempBbs bbs;
+  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
+  bbs.WriteFile("FILES/ONE/DIR.BBS", DirBbsText("Old"));
+  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+  ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", ""}}, bbs.Host("BBS"));
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("\x05"));    // Ctrl-E: the description in the field
+  ASSERT_TRUE(session.Send("\x12 new"));  // Ctrl-R to its end, then typed
+  ASSERT_TRUE(session.Send("\r"));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(bbs.ReadFile("FILES/ONE/DIR.BBS"), "Old new\r\n\x1a");
+  EXPECT_EQ(bbs.ReadFile("FILES/ONE/DIR.BAK"), DirBbsText("Old"));
+  ASSERT_TRUE(session.Send("E"));
+  ASSERT_TRUE(session.Send("1\r"));
+  EXPECT_EQ(session.Screen().RowTrimmed(24), "Old new") << session.Screen().Dump();
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
 }
 
 TEST_F(SessionTest, HangingUpInTheMenuEndsWithCallerGone) {
