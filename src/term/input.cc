@@ -128,4 +128,8 @@ void InputLine(std::string& text, int maxLen) {
   text += typed;
 }
 
+void WaitForAnyKey() {
+  if (GetKey() == 0 && KeyWaiting()) GetKey();
+}
+
 }  // namespace kvl

@@ -22,6 +22,11 @@ constexpr uint8_t kBell = 7;
 // 27), 0 when a number was entered; number is -1 when none was.
 void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allowed,
                  int lo1, int hi1, int lo2, int hi2);
+// Waits for one key of a "press any key" pause. An extended key is read
+// whole (0 and its scan code), so that nothing of it is left behind to be
+// taken as the next command or answer.
+void WaitForAnyKey();
+
 // Edits a line after a preset text already on the screen; at most maxLen
 // characters are typed. Escape gives the one-character string "\x1b".
 void InputLine(std::string& text, int maxLen);

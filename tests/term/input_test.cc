@@ -183,5 +183,18 @@ TEST(InputLineTest, CallerGoneEndsTheLineAsEscape) {
   EXPECT_EQ(r.text, "\x1b");
 }
 
+// A pause takes a key whole: nothing of an extended key is left for the next
+// read; a plain key is one key.
+TEST(WaitForAnyKeyTest, TakesAnExtendedKeyWhole) {
+  std::string next;
+  RunWithKeys(test::kPgDn + "x" + "yz", [&] {
+    WaitForAnyKey();
+    next += static_cast<char>(GetKey());
+    WaitForAnyKey();
+    next += static_cast<char>(GetKey());
+  });
+  EXPECT_EQ(next, "xz");
+}
+
 }  // namespace
 }  // namespace kvl

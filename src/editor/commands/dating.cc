@@ -26,8 +26,6 @@ namespace {
 constexpr std::size_t kDateLength = 8;      // mm/dd/yy
 constexpr std::size_t kDatedRestLength = 46;  // what is kept of a description behind a new date
 
-uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
-
 std::string DateTextFrom(const dos::DateTime& t) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100);
@@ -64,23 +62,25 @@ int LastLine(const LineRange& range, const AreaListing& listing) {
   return std::min(range.Last, listing.Count);
 }
 
-// F, S or Escape; a caller who has gone answers Escape.
+// F, S or Escape; a caller who has gone answers Escape. An extended key is
+// read whole, so that Del (scan code 83, "S") does not answer S.
 uint8_t FileOrSystemDate() {
   for (;;) {
-    const uint8_t key = UpperKey(GetKey());
+    const uint8_t key = ReadPromptKey();
     if (CallerGone()) return kEscape;
     if (key == 'F' || key == 'S' || key == kEscape) return key;
   }
 }
 
 // Row 24 in the Error colours until a key is pressed; false when that key is
-// Escape (the operator stops the command there).
+// Escape (the operator stops the command there). An extended key is read
+// whole: its scan code is no command for the editor.
 bool ShowTouchFailure(const std::string& path, const std::string& message) {
   SetColor(Error);
   GotoXY(1, 24);
   ClearEol();
   Write("Touch - " + path + message + " (press key) ");
-  const uint8_t key = GetKey();
+  const uint8_t key = ReadPromptKey();
   SetColor(Normal);
   return key != kEscape && !CallerGone();
 }

@@ -68,7 +68,7 @@ bool EnterDirectory(const std::string& path) {
 
 void PressAnyKey() {
   Write("   press any key to continue ... ");
-  GetKey();
+  WaitForAnyKey();
 }
 
 char DriveLetterOf(const std::string& path) {

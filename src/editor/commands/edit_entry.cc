@@ -10,6 +10,7 @@
 #include "driver/settings.h"
 #include "editor/core/field_editor.h"
 #include "editor/core/page_display.h"
+#include "store/catalogue_format.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -33,15 +34,10 @@ bool HasCurrentEntry(const EditorState& state) {
          listing.Slots[state.CurrentLine] != nullptr;
 }
 
-// The first characters that make a FILES.BBS line a comment line.
-bool IsCommentCharacter(char c) {
-  return c == 27 || c == ' ' || c == '%' || c == '-' || c == '@';
-}
-
 // Puts a blank in front of a text that the loader would otherwise take for a
 // file name.
 void KeepAComment(std::string& text) {
-  if (!text.empty() && !IsCommentCharacter(text.front())) text.insert(0, 1, ' ');
+  if (!IsCommentLine(text)) text.insert(0, 1, ' ');
 }
 
 void RedrawCurrentLine(EditorState& state) {

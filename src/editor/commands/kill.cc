@@ -17,25 +17,24 @@
 namespace kvl {
 namespace {
 
-uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
-
 // Y or N; every other key is ignored. A caller who has gone answers N.
 bool ConfirmedDelete() {
   for (;;) {
-    const uint8_t key = UpperKey(GetKey());
+    const uint8_t key = ReadPromptKey();
     if (CallerGone()) return false;
     if (key == 'Y') return true;
     if (key == 'N') return false;
   }
 }
 
-// Row 24 in the Error colours until a key is pressed.
+// Row 24 in the Error colours until a key is pressed. An extended key is
+// read whole: its scan code is no command for the editor.
 void ShowEraseFailure(const std::string& path, const std::string& message) {
   SetColor(Error);
   GotoXY(1, 24);
   ClearEol();
   Write("Erase - " + path + message + " (press key) ");
-  GetKey();
+  ReadPromptKey();
   SetColor(Normal);
 }
 

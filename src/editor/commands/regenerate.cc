@@ -6,18 +6,19 @@
 #include "store/files_bbs_writer.h"
 #include "store/listing.h"
 #include "store/loader.h"
+#include "term/input.h"
 #include "term/terminal.h"
 
 namespace kvl {
 namespace {
 
 // The writer's code when the catalogue is complete only in the temporary
-// file and no FILES.BBS is left.
+// file; the old one may already be FILES.BAK, leaving no FILES.BBS.
 constexpr int kRenameIntoPlaceFailed = 5;
 
 void WaitForKey() {
   Write("    press any key ... ");
-  GetKey();
+  WaitForAnyKey();
   SetColor(Normal);
 }
 
@@ -34,8 +35,8 @@ void RegenerateArea(EditorState& state) {
   if (result != 0) {
     // The writer's messages stand from row 10 on. The listing stays as it
     // was, and so does Changed: what could not be written now is written
-    // when the area is left. With no FILES.BBS left on disk the listing
-    // differs from it in any case.
+    // when the area is left. When the rename into place failed there may be
+    // no FILES.BBS left, so the listing counts as changed in any case.
     if (result == kRenameIntoPlaceFailed) listing.Changed = true;
     WaitForKey();
     state.RedrawPage = true;

@@ -40,7 +40,7 @@ void ReportInvalidName(const std::string& name) {
   GotoXY(1, 24);
   ClearEol();
   Write(" Invalid File Name: " + Shown(name) + "   (press any key) ");
-  GetKey();
+  WaitForAnyKey();
   SetColor(Normal);
 }
 
@@ -79,7 +79,7 @@ void ReportListingFull(int limit) {
   Write(" *** Max Entries in Files.BBS is");
   WriteInt(limit);
   Write(" (press any key) ");
-  GetKey();
+  WaitForAnyKey();
   SetColor(Normal);
 }
 
@@ -97,12 +97,25 @@ void RedrawLine(EditorState& state, int line, bool withNumber) {
   DrawFileEntry(state, line, RowOf(state, line));
 }
 
+// The area's own files: the loader never lists them, and the catalogue
+// writers delete or overwrite them (the temporary names of FILES.BBS, of
+// DIR.BBS and of a transfer into the area included).
+bool IsCatalogueName(const std::string& upperName) {
+  for (const char* reserved :
+       {"FILES.BBS", "FILES.BAK", "DIR.BBS", "DIR.BAK", "$FILE$.$$$", "$FILE$.BB$", "$DIR$.$$$"}) {
+    if (upperName == reserved) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsValidFileName(const std::string& name) {
-  // An empty name would leave a file line without a name, which FILES.BBS
-  // reads back as a comment line.
-  if (name.empty()) return false;
+  // An empty name would leave a file line without a name, and a name that
+  // starts with a comment character a line that FILES.BBS reads back as a
+  // comment line.
+  if (name.empty() || name[0] == '%' || name[0] == '-' || name[0] == '@') return false;
+  if (IsCatalogueName(UpperCased(name))) return false;
   const std::size_t point = name.find('.');
   const std::size_t d = point == std::string::npos ? 0 : point + 1;
   if (d > 9) return false;                                                // more than 8 before the point

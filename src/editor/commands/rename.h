@@ -8,7 +8,9 @@
 namespace kvl {
 
 void RenameEntry(EditorState& state);
-// The MS-DOS 8.3 form a new name must have.
+// A name a file line may take: the MS-DOS 8.3 form with the characters DOS
+// allows, one that FILES.BBS reads back as a file line, and none of the
+// area's own catalogue files.
 bool IsValidFileName(const std::string& name);
 
 }  // namespace kvl

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "editor/commands/sort.h"
+#include "term/input.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -74,7 +75,7 @@ void ReportOutOfMemory() {
   SetColor(Error);
   Write(kSortOutOfMemory);
   SetColor(Normal);
-  GetKey();
+  WaitForAnyKey();
 }
 
 // Everything one SortGroups call obtained, given back on every way out. The

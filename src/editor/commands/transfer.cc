@@ -20,6 +20,7 @@
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"
+#include "term/input.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
 
@@ -120,13 +121,24 @@ class Transfer {
     if (int result = MoveFiles(); result != 0) return result;
     if (int result = WriteNewList(); result != 0) return result;
     if (int result = PutListInPlace(); result != 0) return result;
+    // The other area's FILES.BBS holds the lines now: nothing is given back.
+    listInPlace_ = true;
     DropMovedEntries();
+    if (!replaceFailure_.empty()) ShowErrorLine(replaceFailure_);
     return 0;
   }
 
-  // Gives every chosen line back what it was, once: after a failure, or when
-  // the caller goes while the transfer has entries in hand.
-  void GiveBackEntries() { RestoreEntries(); }
+  // When the caller goes while the transfer has entries in hand: before the
+  // new list is in place every chosen line gets back what it was (once, as
+  // after a failure); after it, the listing is marked changed, as the command
+  // would on return, so that the lines that went leave this area's catalogue.
+  void GiveBackEntries() {
+    if (listInPlace_) {
+      listing_.Changed = true;
+    } else {
+      RestoreEntries();
+    }
+  }
 
   // The transfer running now, for the write-back when the caller goes.
   static Transfer* running;
@@ -207,13 +219,17 @@ class Transfer {
     out.SetTime(fileTime);
     dos::TakeIoResult();
     if (!in.Close()) ShowErrorLine(FailureText(source));
-    // When the source goes, its copy must be on stable storage first.
+    // When the source goes, its copy (and its name in the directory) must be
+    // on stable storage first.
     if (!out.Close(/*durable=*/deleteSource)) {
       const std::string text = FailureText(target);
       RemovePartialCopy(target);
       return Fail(4, text);
     }
-    if (deleteSource) dos::DeleteFile(source);
+    if (deleteSource) {
+      dos::SyncDirectory(targetDir_);
+      dos::DeleteFile(source);
+    }
     dos::TakeIoResult();
     return 0;
   }
@@ -355,7 +371,6 @@ class Transfer {
       return kTransferListNotInPlace;
     }
     dos::TakeIoResult();
-    if (!replaceFailure_.empty()) ShowErrorLine(replaceFailure_);
     return 0;
   }
 
@@ -414,6 +429,7 @@ class Transfer {
   const CatalogueNames names_;
   std::vector<EntryKind> kindsBefore_;
   bool restored_ = false;
+  bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
   bool old_ = false;  // the target had a FILES.BBS that could be read
   std::string replaceFailure_;
 };
@@ -445,7 +461,7 @@ void ShowErrorLine(const std::string& text) {
   Write(text);
   Write("   press any key...");
   SetColor(Special);
-  GetKey();
+  WaitForAnyKey();
 }
 
 }  // namespace kvl

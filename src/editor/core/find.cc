@@ -13,6 +13,7 @@
 #include "editor/core/field_editor.h"
 #include "editor/core/key_code.h"
 #include "editor/core/page_display.h"
+#include "store/catalogue_format.h"
 #include "store/listing.h"
 #include "term/terminal.h"
 
@@ -34,14 +35,6 @@ constexpr std::size_t kNotFoundTextMax = 79 - kNotFound.size() - kPressAnyKey.si
 std::string findText;
 int findLine = 1;
 
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 bool IsPattern(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 char At(const std::string& text, std::size_t i) { return i < text.size() ? text[i] : ' '; }
@@ -49,7 +42,7 @@ char At(const std::string& text, std::size_t i) { return i < text.size() ? text[
 // pattern: the expanded, upper-cased pattern.
 bool PatternMatches(const std::string& pattern, const FileEntry& entry) {
   if (entry.Kind == EntryKind::Comment) return false;
-  const std::string name = ExpandFileName(Upper(entry.Name.str()));
+  const std::string name = ExpandFileName(DosUpperCase(entry.Name.str()));
   for (std::size_t i = 0; i < kExpandedLength; ++i) {
     const char p = At(pattern, i);
     if (p != '?' && p != At(name, i)) return false;
@@ -59,9 +52,9 @@ bool PatternMatches(const std::string& pattern, const FileEntry& entry) {
 
 // text: the upper-cased search text.
 bool TextMatches(const std::string& text, const FileEntry& entry) {
-  if (entry.Kind == EntryKind::Comment) return Upper(entry.Text.str()).find(text) != std::string::npos;
-  return Upper(entry.Description.str()).find(text) != std::string::npos ||
-         Upper(entry.Name.str()).find(text) != std::string::npos;
+  if (entry.Kind == EntryKind::Comment) return DosUpperCase(entry.Text.str()).find(text) != std::string::npos;
+  return DosUpperCase(entry.Description.str()).find(text) != std::string::npos ||
+         DosUpperCase(entry.Name.str()).find(text) != std::string::npos;
 }
 
 // The search text as the NOT FOUND line shows it: an escape character as the
@@ -169,7 +162,7 @@ void FindFrom(EditorState& state, const std::string& text, int& line) {
     line = -1;
     return;
   }
-  std::string wanted = Upper(text);
+  std::string wanted = DosUpperCase(text);
   const bool pattern = IsPattern(wanted);
   if (pattern) wanted = ExpandFileName(wanted);
   for (; line <= listing.Count; ++line) {
@@ -187,8 +180,7 @@ void FindEntry(EditorState& state) {
   GotoXY(1, kPromptRow);
   ClearEol();
   Write(kPrompt);
-  EditField(findText, kFindTextMax);
-  if (findText.size() > static_cast<std::size_t>(kFindTextMax)) findText.resize(kFindTextMax);
+  EditField(findText, kFindTextMax);  // at most 78 characters on return
 
   if (findText != saved) {
     findLine = 1;

@@ -2,6 +2,7 @@
 // take marked lines or a range, and the keypad digits.
 #include "editor/core/help_screen.h"
 
+#include "term/input.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -41,7 +42,7 @@ void ShowHelp(EditorState& state) {
   }
   GotoXY(20, 20);
   Write("press any key to continue ... ");
-  GetKey();
+  WaitForAnyKey();
   state.RedrawPage = true;
 }
 

@@ -22,7 +22,7 @@ void InsertEntry(EditorState& state) {
     Write(" *** Max Entries in Files.BBS is");
     WriteInt(limit);
     Write(" (press any key) ");
-    GetKey();
+    WaitForAnyKey();
     SetColor(Normal);
     return;
   }

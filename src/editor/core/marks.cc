@@ -35,6 +35,11 @@ void MarkBlock(EditorState& state) {
   const std::string word = mark ? "Mark " : "UnMark ";
   const int count = state.Listing.Count;
 
+  // An empty listing has no line to mark: nothing is asked.
+  if (count <= 0) return;
+  // Both questions are in the colours of questions, as every other line-range
+  // question is, whatever colour the key before left selected.
+  SetColor(Special);
   LineRange range = AskLineRange(state, word, true);
   if (range.Answer == kEscape) return;
 

@@ -62,7 +62,9 @@ std::string ShownLine(std::string_view line) {
 }
 
 // One row of the hex page after its offset: three blanks, 16 bytes in hex
-// ("-" after the eighth), five blanks, the bytes as characters.
+// ("-" after the eighth), five blanks, the bytes 32 to 126 as characters and
+// every other byte as "." (127 too: a terminal does not show it, and the
+// characters behind it would slide one column to the left).
 std::string HexRow(const unsigned char* bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string row = "   ";
@@ -73,7 +75,7 @@ std::string HexRow(const unsigned char* bytes) {
   }
   row += "     ";
   for (int i = 0; i < kBytesPerRow; ++i) {
-    row += bytes[i] >= 32 && bytes[i] <= 127 ? static_cast<char>(bytes[i]) : '.';
+    row += bytes[i] >= 32 && bytes[i] < 127 ? static_cast<char>(bytes[i]) : '.';
   }
   return row;
 }

@@ -108,6 +108,17 @@ TEST_F(DatingTest, QuestionAndEscapes) {
   EXPECT_FALSE(listing->Changed);
 }
 
+TEST_F(DatingTest, ExtendedKeysDoNotAnswerTheFileOrSystemQuestion) {
+  // Del (scan code 83, "S") and Ctrl-Left (115, "s") are keys of their own,
+  // not the letter S.
+  Add(FileLine(EntryKind::Present, "FILE.ZIP", 10, "Description"));
+  Date("\r" + kDel + Ext(115) + "\x1b", true);
+  EXPECT_EQ(Description(1), "Description");
+  EXPECT_FALSE(listing->Changed);
+  Date("\r" + kDel + "F", true);
+  EXPECT_EQ(Description(1), "02/01/90 Description");
+}
+
 TEST_F(DatingTest, RemovingTakesOnlyAnEightCharacterDate) {
   struct Case {
     const char* before;
@@ -226,6 +237,17 @@ TEST_F(DatingTest, ReadOnlyFileGetsItsDateToo) {
   EXPECT_EQ(bbs->ReadFile(InArea("LOCKED.ZIP")), std::string(100, 'x')) << "the contents stay";
 }
 
+TEST_F(DatingTest, ExtendedKeyAtTheTouchMessageIsReadWhole) {
+  // PgDn (0, 81 = Q) at the message goes on with the next file and leaves
+  // nothing behind for the editor to take as a command.
+  Add(FileLine(EntryKind::Present, "GONE.ZIP", 10, "Deleted outside"));
+  AddFileOnDisk(EntryKind::Present, "TWO.ZIP", "Two");
+  const EditorRun run = Run(std::string("\x14") + "1..2\r" + kPgDn + kDown + "Q");
+  EXPECT_EQ(DiskTime("TWO.ZIP"), dos::PackDosTime(kNow));
+  EXPECT_EQ(run.currentLine, 2) << "Down after the command moved the cursor";
+  EXPECT_FALSE(run.callerGone);
+}
+
 TEST_F(DatingTest, EscapeAtTheTouchMessageStops) {
   AddFileOnDisk(EntryKind::Present, "ONE.ZIP", "One");
   Add(FileLine(EntryKind::Present, "GONE.ZIP", 10, "Deleted outside"));
@@ -235,6 +257,27 @@ TEST_F(DatingTest, EscapeAtTheTouchMessageStops) {
   EXPECT_EQ(DiskTime("THREE.ZIP"), 0x14410000u);
   EXPECT_EQ(listing->Entry(3).DateText, "02/01/90");
   EXPECT_TRUE(listing->Changed);
+}
+
+TEST_F(DatingTest, OneClockReadingPerCommandAcrossMidnight) {
+  // The first reading is the last second of a day; every later one is the
+  // next day. One command gives all its lines the moment of its one reading.
+  int readings = 0;
+  dos::SetClock([&] {
+    return readings++ == 0 ? dos::DateTime{2024, 3, 7, 23, 59, 58} : dos::DateTime{2024, 3, 8, 0, 0, 2};
+  });
+  for (int i = 1; i <= 3; ++i) AddFileOnDisk(EntryKind::Present, GeneratedName(i), "File");
+  Touch("1..3\r");
+  const uint32_t first = dos::PackDosTime({2024, 3, 7, 23, 59, 58});
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(DiskTime(GeneratedName(i)), first) << i;
+    EXPECT_EQ(listing->Entry(i).FileTime, first) << i;
+    EXPECT_EQ(listing->Entry(i).DateText, "03/07/24") << "date text and packed date agree, line " << i;
+  }
+
+  readings = 0;
+  Date("1..3\rS", true);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Description(i), "03/07/24 File") << i;
 }
 
 TEST_F(DatingTest, TouchOnMarkedEntriesAndEscape) {

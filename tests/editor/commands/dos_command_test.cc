@@ -175,6 +175,16 @@ TEST_F(DosCommandTest, CommandLineIsSlashCAndTheEditedLine) {
   ExpectDirectoriesAsBefore();
 }
 
+// A command that fills the field reaches the interpreter whole: "/c " in
+// front does not cut its last characters off.
+TEST_F(DosCommandTest, FullLengthCommandIsNotCut) {
+  UseRecordingInterpreter();
+  const std::string command = "echo " + std::string(118, 'x') + " end";
+  ASSERT_EQ(command.size(), 127u);
+  Run(std::string(5, *kCtrlG) + command + "\rx");
+  EXPECT_EQ(bbs->ReadFile("BBS/UPLOADS/ARGS.TXT"), "2|-c|" + command + "|");
+}
+
 TEST_F(DosCommandTest, StarAborts) {
   UseRecordingInterpreter();
   const std::string output = Run(std::string(5, *kCtrlG) + "*\rx");

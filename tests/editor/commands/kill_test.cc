@@ -208,6 +208,17 @@ TEST_F(KillTest, ReadOnlyFileIsRefusedAndNothingBeforeItIsLost) {
   EXPECT_EQ(screen.RowTrimmed(24), "Erase - C:\\BBS\\UPLOADS\\LOCKED.ZIP file access denied  (press key)");
 }
 
+TEST_F(KillTest, ExtendedKeyAtTheEraseMessageIsReadWhole) {
+  // PgDn is 0 and scan code 81, the code of Q: a key that only dismisses the
+  // message must not leave its scan code behind to quit the editor.
+  Add(FileLine(EntryKind::Present, "VANISHED.ZIP", 100, "Deleted outside"));  // no file
+  AddFileOnDisk(EntryKind::Present, "SECOND.ZIP", "Second");
+  const EditorRun run = Run("K\rY" + kPgDn + kDown + "Q");
+  EXPECT_EQ(run.currentLine, 2) << "Down after the message moved the cursor";
+  EXPECT_FALSE(run.callerGone) << "the Q typed last ended the editor";
+  EXPECT_EQ(listing->Count, 2);
+}
+
 // ------------------------------------------------------------ cursor and page
 
 TEST_F(KillTest, KillingEveryLineLeavesAnEmptyListing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,13 @@ TEST(FileNameTest, EightThreeFormAndNoPathCharacters) {
       {"*.ZIP", false},           {"A?.ZIP", false},        {"A|B", false},
       {"\x1b[1m", false},          // a control character
       {".ZIP", false},            {"A.", false},            // empty part
+      // FILES.BBS reads a line starting with these back as a comment line.
+      {"-A.ZIP", false},          {"%A", false},            {"@A.TXT", false},
+      {"A-B.ZIP", true},          {"$A$.@%-", true},
+      // The area's own files, which the catalogue writers replace.
+      {"FILES.BBS", false},       {"files.bak", false},     {"DIR.BBS", false},
+      {"Dir.Bak", false},         {"$FILE$.$$$", false},    {"$file$.bb$", false},
+      {"$DIR$.$$$", false},       {"FILES.BB", true},       {"DIR", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidFileName(c.name), c.valid) << "\"" << c.name << "\"";
 }
@@ -123,6 +131,23 @@ TEST_F(RenameTest, InvalidNameChangesNothing) {
   }
   // Nothing landed outside the area's directory.
   EXPECT_FALSE(bbs->Exists("BBS/X.ZIP"));
+}
+
+// With no FILES.BAK yet the disk would take the name, and the next write of
+// FILES.BBS would delete the renamed file as the old backup.
+TEST_F(RenameTest, CatalogueNamesAreRefusedAndTheFileSurvivesTheNextWrite) {
+  for (const std::string name : {"files.bak", "FILES.BBS"}) {
+    std::filesystem::remove(bbs->Host("BBS/UPLOADS/FILES.BAK"));
+    LoadFromDisk("OLD.ZIP  An old file\r\n", {"OLD.ZIP"});
+    Rename(1, Typed(name) + "x");
+    EXPECT_EQ(screen.RowTrimmed(24), " Invalid File Name: " + name + "   (press any key)");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"OLD.ZIP:P:An old file"})) << name;
+    EXPECT_FALSE(listing->Changed) << name;
+    int result = -1;
+    RunWithKeys("", [&] { WriteFilesBbs(*listing, kFolder, result); });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(bbs->ReadFile("BBS/UPLOADS/OLD.ZIP"), "contents of OLD.ZIP") << name;
+  }
 }
 
 TEST_F(RenameTest, MissingEntryIsRenamedInTheListingOnly) {

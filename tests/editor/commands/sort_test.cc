@@ -15,6 +15,7 @@
 
 #include "editor/core/editor_fixture.h"
 #include "term/input.h"
+#include "term/terminal.h"
 
 namespace kvl::test {
 namespace {
@@ -487,10 +488,31 @@ TEST_F(SortTest, OutOfMemoryLeavesTheOldOrder) {
   }
 }
 
+TEST_F(SortTest, OutOfMemoryWaitsForOneKeyInTheNormalColours) {
+  Make({"C", "B", "A"});
+  refuseRequest = 1;
+  uint8_t next = 0;
+  VtScreen out;
+  out.Feed(WithState(
+      [&](EditorState& state) {
+        SortEntries(state);
+        next = GetKey();  // the key after the one the report took
+        Write("Z");       // where the report left the cursor, in its colours
+      },
+      "1..3\rSDxY"));
+  EXPECT_EQ(next, 'Y');
+  const int after = static_cast<int>(std::string_view(kSortOutOfMemory).size()) + 1;
+  EXPECT_EQ(out.At(after, 24).ch, 'Z') << out.Dump();
+  ExpectPcColors(out, after, 24, settings.Colors[Normal].fg, settings.Colors[Normal].bg);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "B", "A"}));
+}
+
 // ---------------------------------------------------------------- questions
 
 TEST_F(SortTest, QuestionsOnRow24) {
   Make({"#H", "B", "#b1", "A", "#a1", "#a2"});
+  // Marked entries are not offered: the sort takes a range only.
+  listing->Entry(2).Marked = true;
   std::vector<std::string> rows;
   // The screen after each stage: the range question, the key, the direction.
   for (std::string_view keys : {"", "1..6\r", "1..6\rF"}) {
@@ -511,6 +533,10 @@ TEST_F(SortTest, QuestionsOnRow24) {
   EXPECT_EQ(rows[1], "sort lines 1..6 by: Name Ext Size  File-date Descr-date" + std::string(14, ' ') + "Esc");
   EXPECT_EQ(rows[2], "sort lines 1..6 by file date in Ascending or Descending order:" + std::string(7, ' ') +
                          "Esc");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
+  // M is no answer there.
+  const After marked = Command("MNA", 2);
+  EXPECT_FALSE(marked.changed);
   EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
 }
 
@@ -549,6 +575,14 @@ TEST_F(SortTest, EscapeAndWrongKeysAtEveryQuestion) {
   const After after = Command("1..3\rxNqzA");
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "#a1", "B"}));
   EXPECT_TRUE(after.changed);
+
+  // A digit at a letter question is no answer either: the key after it ends
+  // that number and is wiped with it, so the next S is the key.
+  Make({"B", "A", "#a1"});
+  const After digit = Command("1..3\r7NSA");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "#a1"}));  // by size: 0 and 0
+  EXPECT_TRUE(digit.changed);
+  EXPECT_EQ(screen.RowTrimmed(24), "Sorting - Please Wait ...");
 }
 
 TEST_F(SortTest, OneLineAsksForTheLastLine) {
@@ -626,7 +660,8 @@ TEST_F(SortTest, EmptyListingAsksNothing) {
 
 TEST_F(SortTest, SFromTheEditor) {
   Make({"#H", "B", "#b1", "A", "#a1", "#a2"});
-  // Descending by extension: both have none, so B stays before A.
+  // Descending by extension: neither has one, so the base decides and B
+  // stays before A.
   const EditorRun run = Run("s1..6\rEdQ");
   EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
   EXPECT_TRUE(listing->Changed);

@@ -2,6 +2,7 @@
 // and its backup, the listing afterwards, and what a failure leaves behind.
 #include "editor/commands/transfer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/caller_gone.h"
 #include "driver/settings.h"
 #include "editor/core/editor_state.h"
 #include "platform/file_ops.h"
@@ -24,6 +26,7 @@
 #include "support/screen.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
+#include "term/terminal_factory.h"
 
 namespace kvl::test {
 namespace {
@@ -495,6 +498,25 @@ TEST_F(TransferTest, AFailureWhileTheListIsWrittenLeavesTheOtherCatalogueAlone) 
   }
 }
 
+// An old FILES.BBS that cannot be read to its end is not cut short: the
+// transfer ends with 6, and the other area keeps its catalogue.
+TEST_F(TransferTest, AReadErrorOfTheOldListEndsTheTransferInsteadOfCuttingTheCatalogue) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail reads";
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  // Reading the memory file from its start fails with an I/O error.
+  fs::create_symlink("/proc/self/mem", bbs->Host(Two("FILES.BBS")));
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/true, true, "x"), 6);
+
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BBS disk read error    press any key...");
+  EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("FILES.BBS"))));
+  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"A.ZIP", "FILES.BBS"}));
+  EXPECT_FALSE(areas.Area(kTwo)->BackupMade);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
+}
+
 TEST_F(TransferTest, ATemporaryListThatCannotBeMadeEndsTheTransferWithFive) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
   for (const char* name : {"A.ZIP", "B.ZIP", "O.ZIP"}) bbs->WriteFile(One(name), name);
@@ -550,6 +572,35 @@ TEST_F(TransferTest, ABackupThatCannotBeDeletedIsReportedAfterASuccessfulTransfe
   EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BAK file access denied    press any key...");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
   EXPECT_EQ(listing->Count, 0);
+}
+
+// The caller goes at that message: the new list is in place, so the moved
+// entry leaves this area's catalogue as it would have on return; it is not
+// given back to be listed in both areas.
+TEST_F(TransferTest, ACallerWhoGoesAfterTheNewListIsInPlaceLeavesTheMovedLineInTheOtherAreaOnly) {
+  settings.NoBak = true;
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  bbs->WriteFile(One("B.ZIP"), "B");
+  bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
+  bbs->WriteFile(Two("FILES.BAK"), "a backup\r\n");
+  fs::permissions(bbs->Host(Two("FILES.BAK")), fs::perms::owner_read | fs::perms::group_read);
+  Load();
+
+  EXPECT_EXIT(
+      {
+        // A link that is already closed: the message's key wait finds the caller gone.
+        UseTerminal(MakeRemoteTerminal(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY)));
+        InstallCallerGoneHandler();
+        BeginEditingRun(*listing, areas, kOne, "C:\\FILES\\ONE");
+        EditorState state(*listing, areas);
+        TransferEntries(state, 1, 1, kOne, kTwo, /*keep=*/false, /*byRange=*/true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
+  EXPECT_EQ(bbs->ReadFile(One("FILES.BBS")), "B.ZIP        Beta\r\n\x1a");
 }
 
 }  // namespace

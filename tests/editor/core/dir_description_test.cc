@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "editor/core/command_bar.h"
 #include "editor/core/header.h"
 #include "editor_fixture.h"
+#include "support/temp_bbs.h"
 #include "term/terminal.h"
 
 namespace kvl::test {
@@ -97,6 +100,28 @@ TEST_F(DirDescriptionTest, InsideTheEditorRowOneShowsTheNewText) {
   EXPECT_EQ(screen.RowTrimmed(1), std::string(HeaderColumn(27) - 1, ' ') + "C:\\BBS\\UPLOADS     New text");
   // Row 24 is the context line again, the page unharmed.
   EXPECT_EQ(screen.Row(2).substr(0, 14), "  1*F00001.ZIP");
+}
+
+TEST_F(DirDescriptionTest, LaterHeaderDrawingsShowTheNewText) {
+  // A DOS command clears the screen and draws row 1 again from the header
+  // text: the description edited before it is what it shows.
+  TempBbs bbs;
+  bbs.MakeDir("BBS/UPLOADS");
+  setenv("COMSPEC", "/bin/sh", 1);
+  settings.AreaSource = AreaSourceKind::SystemBbs;
+  settings.Sysop = true;
+  MakeFiles(5);
+  listing->DirDescription = "Old";
+  const std::string ctrlG(1, Ctrl('G'));
+  const std::string keys = std::string(1, Ctrl('E')) + ctrlG + ctrlG + ctrlG + "New text\r" + "C" +
+                           std::string(10, Ctrl('G')) + "true\r" + "x" + "Q";
+  const EditorRun run = Run(keys);
+  unsetenv("COMSPEC");
+  const std::size_t cleared = run.output.rfind("\x1b[2J");
+  ASSERT_NE(cleared, std::string::npos);
+  VtScreen screen;
+  screen.Feed(run.output.substr(cleared));
+  EXPECT_EQ(screen.RowTrimmed(1), std::string(HeaderColumn(27) - 1, ' ') + "C:\\BBS\\UPLOADS     New text");
 }
 
 }  // namespace

@@ -192,6 +192,19 @@ TEST_F(EditorLoopTest, EscapeClosesTheHelpScreenToo) {
   EXPECT_EQ(screen.Dump(), expected.Dump());
 }
 
+// A cursor key closes the help screen as a whole: its scan code (81, the
+// code of Q, for PgDn) is not left over to run as the next command.
+TEST_F(EditorLoopTest, ACursorKeyClosesTheHelpScreenWhole) {
+  MakeFiles(15);
+  const EditorRun run = Run("?" + kPgDn + kDown + "Q");
+  EXPECT_FALSE(run.callerGone);
+  VtScreen screen;
+  screen.Feed(run.output);
+  VtScreen expected;
+  expected.Feed(Run("?" + kEsc + kDown + "Q").output);
+  EXPECT_EQ(screen.Dump(), expected.Dump());
+}
+
 TEST_F(EditorLoopTest, QuitDropsTheTemporaryAreasOfMoveAndCopy) {
   MakeFiles(5);
   auto area = [](bool temp, const char* description) {

@@ -295,6 +295,17 @@ TEST_F(FieldEditorTest, TabShowsTheCursorInsideTheField) {
     EXPECT_EQ(screen.Row(24).substr(0, 13), std::string(11, ' ') + "F ");
     EXPECT_EQ(screen.CursorCol(), 12);
   }
+  {
+    // Tab makes the name longer than its field; Right scrolls on past
+    // position 12, and End then brings the view back to the cursor.
+    const FieldRun run = Edit("FILE.ZIP", 12, kTab + Repeat(kRight, 8) + kEnd + "X" + kEnterKey);
+    EXPECT_EQ(run.text, std::string(11, ' ') + "X");
+    VtScreen screen;
+    FeedUntilEnd(screen, run.output);
+    EXPECT_EQ(screen.Row(24).substr(0, 13), "X" + std::string(9, ' ') + "FI ");
+    EXPECT_EQ(screen.CursorRow(), 24);
+    EXPECT_EQ(screen.CursorCol(), 1);
+  }
 }
 
 TEST_F(FieldEditorTest, AWideFieldScrolls) {
@@ -334,7 +345,18 @@ TEST_F(FieldEditorTest, AWideFieldScrolls) {
     EXPECT_EQ(screen.CursorCol(), 1);
   }
   {
+    // Backspace in the first column of the view scrolls back as well.
+    VtScreen screen;
+    const FieldRun run = Edit(text, 127, kEnd + Repeat(kLeft, 78) + kBksp + kEnterKey);
+    FeedUntilEnd(screen, run.output);
+    EXPECT_EQ(run.text, text.substr(0, 47) + text.substr(48));
+    EXPECT_EQ(screen.Row(24).substr(0, 79), run.text.substr(47, 79));
+    EXPECT_EQ(screen.CursorCol(), 1);
+  }
+  for (bool insert : {false, true}) {
     // Typing at the end of a short text in a wide field scrolls too.
+    SCOPED_TRACE(insert ? "insert" : "overwrite");
+    settings.EditInsert = insert;
     const std::string start(78, 'a');
     VtScreen screen;
     const FieldRun run = Edit(start, 127, kEnd + "XYZ" + kEnterKey);

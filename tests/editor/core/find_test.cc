@@ -214,6 +214,36 @@ TEST_F(FindTest, NotFoundLineStaysOnRow24) {
   EXPECT_EQ(screen.RowTrimmed(24), std::string(43, 'x') + " NOT FOUND         press any key...");
   EXPECT_EQ(screen.RowTrimmed(25), "");
   EXPECT_EQ(FindText(), longText);  // the text itself is kept whole
+
+  // An escape character typed as "~" is searched for as escape but shown as
+  // the "~" it was typed as.
+  ResetFindMemory();
+  missed = FindOnce("a~b\r ");
+  EXPECT_EQ(FindText(), "a\x1b" "b");
+  VtScreen escScreen;
+  escScreen.Feed(missed.output);
+  EXPECT_EQ(escScreen.RowTrimmed(24), "a~b NOT FOUND         press any key...");
+}
+
+TEST_F(FindTest, Row22AfterAMissAndForAnEntryOfAnUnknownKind) {
+  MakeFiles(30);
+  settings.Colors[SelectedLineNumber] = {0, 7};
+  settings.Colors[Error] = {15, 4};
+  // No match with the cursor on row 22: the row comes back highlighted.
+  FindRun missed = FindOnce("NOTHING\r ", 21);
+  EXPECT_EQ(missed.currentLine, 21);
+  VtScreen screen;
+  screen.Feed(missed.output);
+  EXPECT_EQ(screen.RowTrimmed(22), " 21*F00021.ZIP       210 File number 21");
+  ExpectPcColors(screen, 1, 22, 0, 7);
+
+  // An entry of no loaded kind on row 22 is not drawn as an entry.
+  listing->Entry(21).Kind = EntryKind::Transferred;
+  missed = FindOnce("\r ", 5);
+  VtScreen odd;
+  odd.Feed(missed.output);
+  EXPECT_EQ(odd.RowTrimmed(22), " *** invalid data ***");
+  ExpectPcColors(odd, 2, 22, 15, 4);
 }
 
 TEST_F(FindTest, MatchOnRow22IsDrawnAgainWithTheHighlight) {

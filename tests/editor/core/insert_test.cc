@@ -62,6 +62,7 @@ TEST_F(InsertTest, BeforeOrAfterTheCurrentLine) {
       {4, 2, 1, "\r", "01 02 - 03 04 ", 3, 1},
       {4, 4, 1, "a", "01 02 03 04 - ", 5, 1},
       {4, 3, 1, "xyz" + kDown + "B", "01 02 - 03 04 ", 3, 1},  // other keys ask again
+      {4, 3, 1, Ext(65) + "B", "01 02 - 03 04 ", 3, 1},  // F7 is not A
       // The last line of a full page: the new line below it starts the page.
       {21, 21, 1, "A", "", 22, 22},
       {30, 10, 10, "B", "", 10, 10},

@@ -59,6 +59,7 @@ TEST_F(JumpTest, WhereTheCursorAndThePageGo) {
       {100, 25, 15, "0\r", 1, 1},
       {100, 25, 15, "12\b3\r", 13, 3},
       {100, 25, 15, "4x5\r", 45, 35},     // other keys are ignored
+      {100, 25, 15, "2" + Ext(49) + "5\r", 25, 15},  // Alt-N is not the digit 1
       // Beyond the 16-bit line numbers: cut to the first or the last line.
       {100, 25, 15, "99999", 100, 80},
       {100, 25, 15, "+9999", 100, 80},

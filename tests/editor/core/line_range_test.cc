@@ -121,11 +121,14 @@ TEST_F(LineRangeTest, MarkedEntriesAreOfferedAndCounted) {
   EXPECT_EQ(screen.Row(24),
             "Kill  Marked entries or line [..line] 12                             Esc        ");
 
-  // Enter still names the current line only.
-  const LineRange enter = Ask(20, 12, "\r");
-  EXPECT_EQ(enter.Answer, 13);
-  EXPECT_EQ(enter.LineCount, 1);
-  EXPECT_TRUE(enter.ByRange);
+  // Enter still names the current line only; the Right key (0 and the scan
+  // code of M) is no answer.
+  for (const std::string& keys : {std::string("\r"), kRight + "\r"}) {
+    const LineRange enter = Ask(20, 12, keys);
+    EXPECT_EQ(enter.Answer, 13) << testing::PrintToString(keys);
+    EXPECT_EQ(enter.LineCount, 1);
+    EXPECT_TRUE(enter.ByRange);
+  }
 
   // Marking and Sort ask for lines only: M is not offered.
   const LineRange rangeOnly = Ask(20, 12, "m\r", "Mark ", true);

@@ -97,6 +97,49 @@ TEST_F(MarksTest, LastLineQuestionOnRow24) {
   EXPECT_EQ(unmark.CursorCol(), 35);  // on the 1 of 12
 }
 
+TEST_F(MarksTest, FourDigitDefaultIsWipedWhole) {
+  // The second question on line 1234: a typed end shows as typed, with no
+  // digit of the default left in front of it.
+  MakeFiles(2000);
+  Mark(MarkBlock, 'B', 1234, "1000\r");
+  VtScreen asked;
+  asked.Feed(output);
+  EXPECT_EQ(asked.Row(24).substr(0, 44), "1000   Last line to Mark (1001 - 2000) 1234 ");
+  EXPECT_EQ(asked.CursorCol(), 40);  // on the first digit of 1234
+
+  Mark(MarkBlock, 'B', 1234, "1000\r1300\r");
+  EXPECT_TRUE(listing->Entry(1000).Marked);
+  EXPECT_TRUE(listing->Entry(1300).Marked);
+  EXPECT_FALSE(listing->Entry(1301).Marked);
+  VtScreen typed;
+  typed.Feed(output);
+  EXPECT_EQ(typed.Row(24).substr(39, 6), "1300  ");
+}
+
+TEST_F(MarksTest, QuestionsAreInTheColoursOfQuestions) {
+  // A cursor key typed ahead leaves the highlight's colours selected; the
+  // block questions choose their own.
+  settings.Colors[Special] = {14, 1};
+  settings.Colors[SelectedLineNumber] = {0, 7};
+  MakeFiles(30);
+  for (const std::string keys : {"", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(keys));
+    output = WithState(
+        [&](EditorState& state) {
+          state.CurrentLine = 12;
+          state.LastKey = 'B';
+          SetColor(SelectedLineNumber);
+          MarkBlock(state);
+        },
+        keys);
+    VtScreen screen;
+    screen.Feed(output);
+    EXPECT_EQ(screen.Row(24).substr(0, 4), keys.empty() ? "Mark" : "12  ");
+    ExpectPcColors(screen, 1, 24, 14, 1);
+    ExpectPcColors(screen, 10, 24, 14, 1);
+  }
+}
+
 TEST_F(MarksTest, CtrlBAndCtrlXMarkEveryLineRedrawingOnlyTheNumbers) {
   MakeFiles(30);
   const EditorRun run = Run(std::string(1, Ctrl('B')) + "Q");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editor/core/command_bar.h"
 #include "editor_fixture.h"
 #include "support/temp_bbs.h"
@@ -197,6 +199,10 @@ TEST_F(ViewerTest, HexFileOfThreeHundredBytes) {
             "  32   20 21 22 23 24 25 26 27-28 29 2A 2B 2C 2D 2E 2F       !\"#$%&'()*+,-./");
   EXPECT_EQ(block1.RowTrimmed(8),
             "  64   40 41 42 43 44 45 46 47-48 49 4A 4B 4C 4D 4E 4F      @ABCDEFGHIJKLMNO");
+  // 127 is not a character a terminal shows: "." keeps the column whole.
+  EXPECT_EQ(block1.Row(11),
+            " 112   70 71 72 73 74 75 76 77-78 79 7A 7B 7C 7D 7E 7F      pqrstuvwxyz{|}~.    ");
+  EXPECT_EQ(Occurrences(first.output, "\x7f"), 0);
   EXPECT_EQ(block1.RowTrimmed(12),
             " 128   80 81 82 83 84 85 86 87-88 89 8A 8B 8C 8D 8E 8F      ................");
   EXPECT_EQ(block1.RowTrimmed(19),
@@ -269,6 +275,20 @@ TEST_F(ViewerTest, FileThatCannotBeOpened) {
   EXPECT_EQ(row.substr(0, 79), "..." + deep.substr(deep.size() - (79 - 3 - message.size())) + message);
   EXPECT_EQ(row[79], ' ');
   EXPECT_EQ(longScreen.RowTrimmed(25), "");
+}
+
+TEST_F(ViewerTest, ReadErrorEndsTheViewingWithAMessage) {
+  // Reading a process's own memory from offset 0 fails with an I/O error
+  // once the file is open.
+  settings.Colors[Error] = {15, 4};
+  ASSERT_EQ(symlink("/proc/self/mem", bbs->Host("BBS/UPLOADS/MEM.BIN").c_str()), 0);
+  ViewRun run = View("MEM.BIN", "aX");
+  EXPECT_EQ(run.keyLeft, 'X');  // one key for the message, none after it
+  VtScreen screen;
+  screen.Feed(run.output);
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\BBS\\UPLOADS\\MEM.BIN disk read error - press any key ...");
+  ExpectPcColors(screen, 1, 24, 15, 4);
+  EXPECT_FALSE(run.callerGone);
 }
 
 class ViewEntryTest : public ViewerTest {
