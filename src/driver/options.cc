@@ -19,14 +19,39 @@ std::string Capitals(std::string text) {
   return text;
 }
 
+std::string hostPathOnNoDrive;
+
 // A path given the host's way (/srv/bbs/areas.lst) in the DOS form of the
-// drive that holds it; outside every drive it stays as written, so that
-// start-up names it as given when it cannot be found. Its names keep their
-// case: the exact host name is found first, so a host path names the very
-// file it names on the host even beside a name that differs only in case.
-std::string DosFormOfHostPath(const std::string& hostPath) {
+// drive that holds it; outside every drive it stays as written (onNoDrive is
+// then set). Its names keep their case: the exact host name is found first,
+// so a host path names the very file it names on the host even beside a name
+// that differs only in case.
+std::string DosFormOfHostPath(const std::string& hostPath, bool* onNoDrive) {
   std::string dosPath = dos::DosPathOfHost(hostPath);
+  if (onNoDrive != nullptr) *onNoDrive = dosPath.empty();
   return dos::WithBackslashes(dosPath.empty() ? hostPath : dosPath);
+}
+
+std::string WordOf(const std::string& raw, bool* onNoDrive) {
+  if (onNoDrive != nullptr) *onNoDrive = false;
+  std::string word = raw;
+  if (word.size() > 1 && word[0] == '-') {
+    word.erase(0, 1);
+  } else if (word.size() == 2 && word[0] == '/') {
+    word.erase(0, 1);  // "/L": a switch with its prefix
+  }
+  if (word.size() <= 1) return Capitals(word);  // a switch letter (or nothing)
+  if (word[0] == '/') return DosFormOfHostPath(word, onNoDrive);
+  return Capitals(dos::WithBackslashes(word));
+}
+
+// The option word of one KVLOPT word or parameter; the first host path on no
+// drive is kept for start-up to refuse.
+std::string ReadWord(const std::string& raw) {
+  bool onNoDrive = false;
+  std::string word = WordOf(raw, &onNoDrive);
+  if (onNoDrive && hostPathOnNoDrive.empty()) hostPathOnNoDrive = raw;
+  return word;
 }
 
 void AddToStatement(std::string& statement, const std::string& word) {
@@ -52,21 +77,14 @@ bool ApplySwitch(char c, Settings& target) {
   }
 }
 
-std::string OptionWord(const std::string& raw) {
-  std::string word = raw;
-  if (word.size() > 1 && word[0] == '-') {
-    word.erase(0, 1);
-  } else if (word.size() == 2 && word[0] == '/') {
-    word.erase(0, 1);  // "/L": a switch with its prefix
-  }
-  if (word.size() <= 1) return Capitals(word);  // a switch letter (or nothing)
-  if (word[0] == '/') return DosFormOfHostPath(word);
-  return Capitals(dos::WithBackslashes(word));
-}
+std::string OptionWord(const std::string& raw) { return WordOf(raw, nullptr); }
+
+const std::string& HostPathOnNoDrive() { return hostPathOnNoDrive; }
 
 void ReadOptions(std::string& list, std::string& statement) {
   list.clear();
   statement.clear();
+  hostPathOnNoDrive.clear();
   ReadConfigFile();
 
   // KVLOPT: switches and the list argument; runs of blanks are one separator.
@@ -76,7 +94,7 @@ void ReadOptions(std::string& list, std::string& statement) {
     std::size_t end = variable.find(' ', start);
     if (end == std::string::npos) end = variable.size();
     if (end > start) {
-      std::string word = OptionWord(variable.substr(start, end - start));
+      std::string word = ReadWord(variable.substr(start, end - start));
       if (word.size() == 1) {
         ApplySwitch(word[0], settings);
       } else {
@@ -91,7 +109,7 @@ void ReadOptions(std::string& list, std::string& statement) {
   for (int i = 1; i <= dos::ParamCount(); ++i) {
     std::string raw = dos::ParamStr(i);
     if (raw.empty()) continue;  // an empty argument ("") names nothing
-    std::string word = OptionWord(raw);
+    std::string word = ReadWord(raw);
     if (!statement.empty()) {
       AddToStatement(statement, word);
     } else if (word.size() == 1) {

@@ -23,6 +23,13 @@ void ReadOptions(std::string& list, std::string& statement);
 // applies it to `target`. Any other character is ignored (false).
 bool ApplySwitch(char c, Settings& target);
 
+// The first word of KVLOPT or the command line that ReadOptions found to be a
+// host path on no mapped drive, as it was given; "" when there is none. Such
+// a path has no DOS form: read as a rooted path on the current drive it would
+// name another file (an export written to the wrong place), so start-up
+// refuses it.
+const std::string& HostPathOnNoDrive();
+
 // One word of KVLOPT or of the command line as the option rules see it: an
 // optional "-" prefix removed, "/" removed when exactly one character follows
 // it; a longer word that starts with "/" is a host path and is turned into its

@@ -54,7 +54,9 @@ bool SetUpScreen(StartState& start) {
   std::unique_ptr<Terminal> local = MakeLocalTerminal();
   if (local == nullptr) {
     remote.Resume();
-    WriteLine("Unable to use the local screen (switch L, PC DOS): no terminal at /dev/tty, or TERM unknown");
+    WriteLine(
+        "Unable to use the local screen (switch L, PC DOS): no terminal at /dev/tty, or TERM unknown "
+        "or without cursor control");
     return false;
   }
   UseTerminal(std::move(local));
@@ -124,6 +126,12 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     Write(IoErrorMessage(readError));
     SetColor(Normal);
     WriteLn();
+    error = 1;
+    return;
+  }
+  if (const std::string& path = HostPathOnNoDrive(); !path.empty()) {
+    // Read as a rooted path on the current drive it would name another file.
+    WriteLine("The path " + path + " lies outside every drive of KVLDRIVES.");
     error = 1;
     return;
   }

@@ -25,6 +25,11 @@ class LocalCaps {
   };
   static LocalCaps FromStrings(const Strings& strings);
 
+  // A full screen needs the cursor placed, the screen cleared and a line
+  // cleared to its end; a terminal without one of these (TERM=dumb) would
+  // show the screen as one garbled stream of text.
+  bool DrawsFullScreen() const { return !cup_.empty() && !clear_.empty() && !el_.empty(); }
+
   std::string GotoXY(int col, int row) const;
   std::string ClearScreen() const { return clear_; }
   std::string ClearEol() const { return el_; }

@@ -103,7 +103,12 @@ std::unique_ptr<Terminal> MakeLocalTerminal() {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<LocalTerminal>(fd, LocalCaps::FromTerminfo(), LocaleIsUtf8());
+  LocalCaps caps = LocalCaps::FromTerminfo();
+  if (!caps.DrawsFullScreen()) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<LocalTerminal>(fd, std::move(caps), LocaleIsUtf8());
 }
 
 }  // namespace kvl

@@ -10,7 +10,8 @@ namespace kvl {
 // The remote caller's link: keys from inFd, ANSI output to outFd. A terminal
 // inFd goes into raw mode until the terminal is destroyed or suspended.
 std::unique_ptr<Terminal> MakeRemoteTerminal(int inFd, int outFd);
-// The local terminal (/dev/tty through terminfo); null when there is none.
+// The local terminal (/dev/tty through terminfo); null when there is none, or
+// when its terminfo entry cannot place the cursor or clear (TERM=dumb).
 std::unique_ptr<Terminal> MakeLocalTerminal();
 
 }  // namespace kvl

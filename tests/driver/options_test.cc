@@ -197,6 +197,35 @@ TEST_F(OptionsRulesTest, HostPathNamesTheExactHostFile) {
   EXPECT_EQ(host, bbs.Host("bbs/areas.lst"));
 }
 
+// A host path on no mapped drive has no DOS form: ReadOptions keeps the first
+// one as given, for start-up to refuse; host paths on a drive are no problem.
+TEST_F(OptionsRulesTest, HostPathOnNoDriveIsKeptForStartUp) {
+  const std::string outside = "/kvl-nowhere/list.txt";
+  ASSERT_EQ(dos::DosPathOfHost(outside), "") << "drive C is the test tree";
+  struct Case {
+    const char* kvlopt;  // nullptr: KVLOPT not set
+    std::vector<std::string> parameters;
+    std::string found;
+  } cases[] = {
+      {nullptr, {"SEND", "1", "TO", outside}, outside},
+      {nullptr, {"-" + outside}, "-" + outside},
+      {"L /kvl-nowhere/areas.lst", {"/kvl-nowhere/other.lst"}, "/kvl-nowhere/areas.lst"},
+      {nullptr, {bbs.Host("areas.lst"), "SEND", "1", "TO", bbs.Host("out/list.txt")}, ""},
+      {nullptr, {"/L", "SEND", "1", "TO", "C:\\LIST.TXT"}, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.kvlopt != nullptr) {
+      setenv("KVLOPT", c.kvlopt, 1);
+    } else {
+      unsetenv("KVLOPT");
+    }
+    dos::SetParameters(c.parameters);
+    std::string list, statement;
+    ReadOptions(list, statement);
+    EXPECT_EQ(HostPathOnNoDrive(), c.found) << (c.parameters.empty() ? "" : c.parameters.back());
+  }
+}
+
 TEST_F(OptionsRulesTest, WordPrefixRules) {
   // Drive C is the test tree, so a host path outside it keeps its text.
   struct Case {

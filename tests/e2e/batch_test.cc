@@ -242,6 +242,21 @@ TEST_F(BatchOptionsTest, NoSystemFilesAtAll) {
   EXPECT_EQ(result.output.find("press any key"), std::string::npos);
 }
 
+// A host path on no drive has no DOS form. Taken as a rooted path on drive C
+// it named C:\KVL-NOWHERE\X.TXT, and the export went there with exit code 0;
+// start-up refuses it instead, and nothing is written anywhere.
+TEST_F(BatchOptionsTest, HostDestinationOnNoDriveIsRefused) {
+  WriteSource(Source::FidoSys);
+  bbs_.MakeDir("kvl-nowhere");
+  const ProgramResult result = Run({"SEND", "1", "TO", "/kvl-nowhere/x.txt"});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("The path /kvl-nowhere/x.txt lies outside every drive of KVLDRIVES."),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(bbs_.Exists("kvl-nowhere/X.TXT"));
+  EXPECT_FALSE(bbs_.Exists("kvl-nowhere/x.txt"));
+}
+
 // Local mode with no terminal to use (a process without a controlling
 // terminal, as under cron) fails at start-up with a clear line.
 TEST_F(BatchOptionsTest, LocalModeWithoutTerminal) {

@@ -168,7 +168,26 @@ TEST(LocalCapsTest, FromTheTerminfoDatabase) {
   EXPECT_EQ(DecodeAll(xterm.Decoder(), "\x1bOA"), test::kUp);  // kcuu1, application mode
   EXPECT_EQ(DecodeAll(xterm.Decoder(), "\x1b[1;5C"), test::Ext(116));
   EXPECT_EQ(xterm.Colors(15, 4), "\x1b(B\x1b[m\x1b[97m\x1b[41m");
+  EXPECT_TRUE(linuxConsole.DrawsFullScreen());
+  EXPECT_TRUE(xterm.DrawsFullScreen());
+
+  // A terminal that can only print lines cannot show the screen.
+  if (setupterm("dumb", fd, &error) == 0 && error == 1) {
+    EXPECT_FALSE(LocalCaps::FromTerminfo().DrawsFullScreen());
+  }
   close(fd);
+}
+
+// The full screen needs the cursor placed and the screen and lines cleared;
+// colours are optional.
+TEST(LocalCapsTest, AFullScreenNeedsCursorAndClearing) {
+  EXPECT_TRUE(LocalCaps::FromStrings(Xterm(0)).DrawsFullScreen());
+  for (std::string LocalCaps::Strings::*missing :
+       {&LocalCaps::Strings::cup, &LocalCaps::Strings::clear, &LocalCaps::Strings::el}) {
+    LocalCaps::Strings s = Xterm(256);
+    s.*missing = "";
+    EXPECT_FALSE(LocalCaps::FromStrings(s).DrawsFullScreen());
+  }
 }
 
 }  // namespace

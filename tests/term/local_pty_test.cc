@@ -30,7 +30,7 @@ class LocalPtyTest : public ::testing::Test {
   }
 
   // Starts the probe with a new pty of 80x25 as its controlling terminal.
-  void Start(bool ignoreSigint) {
+  void Start(bool ignoreSigint, const char* term = "xterm-256color") {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -46,7 +46,7 @@ class LocalPtyTest : public ::testing::Test {
       for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
       if (slave > 2) close(slave);
       if (ignoreSigint) signal(SIGINT, SIG_IGN);
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", term, 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("KVL_KEYWAIT_FD");
       execl(KVL_LOCAL_PROBE, KVL_LOCAL_PROBE, static_cast<char*>(nullptr));
@@ -132,6 +132,16 @@ TEST_F(LocalPtyTest, AnIgnoredSignalLeavesTheRawModeAlone) {
   Type("q");
   EXPECT_FALSE(ReadUntil("the end that never comes"));
   EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A terminal whose terminfo entry cannot place the cursor (TERM=dumb) is no
+// local screen: the probe gets no terminal instead of drawing the screen as
+// one garbled stream of text.
+TEST_F(LocalPtyTest, ATerminalWithoutCursorControlIsNoLocalScreen) {
+  Start(false, "dumb");
+  EXPECT_FALSE(ReadUntil("keys:"));
+  EXPECT_EQ(WaitForExit(), 2) << testing::PrintToString(output_);
+  EXPECT_EQ(output_.find("KARVEL Utility"), std::string::npos) << testing::PrintToString(output_);
 }
 
 }  // namespace
