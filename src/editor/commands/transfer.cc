@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ class Transfer {
         dos::DeleteFile(target);
         dos::TakeIoResult();
         entry->Kind = EntryKind::Transferred;
+        replaced_.insert(entry->Name.str());
       } else {
         tryRename = false;
         copyNeeded = false;
@@ -254,6 +256,16 @@ class Transfer {
     return Fail(code, text);
   }
 
+  // A line of the old list that names a file this transfer replaced: the
+  // file's new line takes its place, so that the other area's catalogue does
+  // not list one file twice (the later line would load as Missing).
+  bool DescribesAReplacedFile(const std::string& line) const {
+    if (replaced_.empty() || IsCommentLine(line)) return false;
+    FileEntry parsed;
+    ParseCatalogueLine(line, parsed);
+    return replaced_.contains(parsed.Name.str());
+  }
+
   // Copies lines of the old list until its end, or (head) until a line that
   // begins with "-*-" has been copied. 0, or the text of the failure.
   bool CopyOldLines(dos::TextReader& oldList, dos::TextWriter& list, bool head, std::string& failure) {
@@ -266,6 +278,7 @@ class Transfer {
         failure = FailureText(names_.catalogue);
         return false;
       }
+      if (DescribesAReplacedFile(line)) continue;
       if (!list.WriteLine(line)) {
         failure = FailureText(names_.temporary);
         return false;
@@ -428,6 +441,7 @@ class Transfer {
   const std::string targetDir_;
   const CatalogueNames names_;
   std::vector<EntryKind> kindsBefore_;
+  std::set<std::string> replaced_;  // names of files in the target that were replaced
   bool restored_ = false;
   bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
   bool old_ = false;  // the target had a FILES.BBS that could be read

@@ -356,6 +356,22 @@ TEST_F(TransferTest, ATargetFileOfTheSameNameIsReplacedOnlyOnY) {
   }
 }
 
+// A replaced file's old line leaves the other catalogue: its new line takes
+// its place, so that the catalogue never lists one file twice.
+TEST_F(TransferTest, AReplacedFilesOldLineLeavesTheOtherCatalogue) {
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha, the new one\r\n");
+  bbs->WriteFile(One("A.ZIP"), "new A");
+  bbs->WriteFile(Two("FILES.BBS"), " Head\r\na.zip  the old alpha\r\n-*-\r\nC.ZIP  Gamma\r\nA.ZIP  old again\r\n");
+  bbs->WriteFile(Two("A.ZIP"), "old A");
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, /*byRange=*/true, "Y"), 0);
+
+  EXPECT_EQ(bbs->ReadFile(Two("A.ZIP")), "new A");
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")),
+            " Head\r\n-*-\r\nA.ZIP        Alpha, the new one\r\nC.ZIP  Gamma\r\n\x1a");
+}
+
 TEST_F(TransferTest, ShowErrorLineWritesTheTextInTheErrorColoursAndWaitsForAKey) {
   listing = std::make_unique<AreaListing>(10);
   output = RunWithKeys("x", [] {
