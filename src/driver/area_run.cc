@@ -26,7 +26,7 @@ void ReportWriteError(const char* what, int error) {
   WriteInt(error);
   Write("    press any key ... ");
   SetColor(Normal);
-  GetKey();
+  WaitForAnyKey();
   WriteLn();
 }
 
@@ -35,7 +35,7 @@ void RunExport(const std::string& statement, const AreaTable& areas, AreaListing
   ExportAreas(statement, areas, listing, error);
   if (!settings.BatchSend && error != 0) {
     Write("    press any key to continue ... ");
-    GetKey();
+    WaitForAnyKey();
     WriteLn();
     error = 0;
   }

@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "term/input.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
@@ -173,7 +174,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
 
   if (problem && !settings.BatchSend) {
     WriteLine("press any key to continue ... ");
-    GetKey();
+    WaitForAnyKey();
   }
 }
 

@@ -29,7 +29,7 @@ void ShowProblem(const std::string& first, const std::string& second) {
   Write(second);
   Write("  press any key ");
   SetColor(Normal);
-  GetKey();
+  WaitForAnyKey();
 }
 
 // Y or N, upper-cased; every other key is ignored. A gone caller answers N.
