@@ -9,6 +9,7 @@
 
 #include "driver/settings.h"
 #include "editor/core/field_editor.h"
+#include "editor/core/insert.h"
 #include "editor/core/page_display.h"
 #include "platform/dir_search.h"
 #include "platform/file_ops.h"
@@ -68,19 +69,6 @@ bool AskRenameAnyway(const std::string& name) {
 // its table has room for.
 int EntryLimit(const AreaListing& listing) {
   return std::min<int>(listing.Capacity(), settings.MaxFbbsEntries);
-}
-
-// The orphan line of a rename anyway needs a free line; a full listing
-// refuses it as Insert refuses a new line.
-void ReportListingFull(int limit) {
-  GotoXY(1, 24);
-  ClearEol();
-  SetColor(Error);
-  Write(" *** Max Entries in Files.BBS is");
-  WriteInt(limit);
-  Write(" (press any key) ");
-  WaitForAnyKey();
-  SetColor(Normal);
 }
 
 // A missing file has no size, no date and no date text.
@@ -159,6 +147,8 @@ void RenameEntry(EditorState& state) {
         entry.Name = name;
       } else {
         if (!AskRenameAnyway(name)) return;
+        // The orphan line needs a free line: a full listing refuses it as
+        // Insert refuses a new line.
         const int limit = EntryLimit(listing);
         if (listing.Count >= limit) {
           ReportListingFull(limit);

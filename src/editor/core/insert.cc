@@ -12,18 +12,22 @@
 
 namespace kvl {
 
+void ReportListingFull(int limit) {
+  GotoXY(1, 24);
+  ClearEol();
+  SetColor(Error);
+  Write(" *** Max Entries in Files.BBS is");
+  WriteInt(limit);
+  Write(" (press any key) ");
+  WaitForAnyKey();
+  SetColor(Normal);
+}
+
 void InsertEntry(EditorState& state) {
   AreaListing& listing = state.Listing;
   const int limit = settings.MaxFbbsEntries;
   if (listing.Count >= limit) {
-    GotoXY(1, 24);
-    ClearEol();
-    SetColor(Error);
-    Write(" *** Max Entries in Files.BBS is");
-    WriteInt(limit);
-    Write(" (press any key) ");
-    WaitForAnyKey();
-    SetColor(Normal);
+    ReportListingFull(limit);
     return;
   }
 

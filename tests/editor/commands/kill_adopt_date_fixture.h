@@ -15,17 +15,11 @@
 
 namespace kvl::test {
 
-class AreaOnDiskFixture : public EditorFixture {
+class AreaOnDiskFixture : public AreaOnDiskTest {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    bbs = std::make_unique<TempBbs>();
-    bbs->MakeDir("BBS/UPLOADS");
-  }
   void TearDown() override {
     dos::SetClock({});
-    bbs.reset();
-    EditorFixture::TearDown();
+    AreaOnDiskTest::TearDown();
   }
 
   // The host path of a file of the area, relative to the tree.
@@ -53,7 +47,6 @@ class AreaOnDiskFixture : public EditorFixture {
     return output;
   }
 
-  std::unique_ptr<TempBbs> bbs;
   VtScreen screen;
 };
 

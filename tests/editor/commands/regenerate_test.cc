@@ -22,18 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* kFolder = "C:\\BBS\\UPLOADS";
 constexpr const char* kFilesBbs = "BBS/UPLOADS/FILES.BBS";
 
-class RegenerateTest : public EditorFixture {
+class RegenerateTest : public AreaOnDiskTest {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    bbs = std::make_unique<TempBbs>();
-    bbs->MakeDir("BBS/UPLOADS");
-  }
-  void TearDown() override {
-    bbs.reset();
-    EditorFixture::TearDown();
-  }
-
   void PutFile(const std::string& name) { bbs->WriteFile("BBS/UPLOADS/" + name, "contents of " + name); }
 
   void Load() {
@@ -73,7 +63,6 @@ class RegenerateTest : public EditorFixture {
     return lines;
   }
 
-  std::unique_ptr<TempBbs> bbs;
   VtScreen screen;
   int currentLine = -1;
   bool redrawPage = false;

@@ -23,18 +23,8 @@ constexpr const char* kFolder = "C:\\BBS\\UPLOADS";
 // The keys that replace the 12-character name field by `name` and end it.
 std::string Typed(const std::string& name) { return std::string(12, '\x07') + name + "\r"; }
 
-class RenameTest : public EditorFixture {
+class RenameTest : public AreaOnDiskTest {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    bbs = std::make_unique<TempBbs>();
-    bbs->MakeDir("BBS/UPLOADS");
-  }
-  void TearDown() override {
-    bbs.reset();
-    EditorFixture::TearDown();
-  }
-
   // Writes the area's FILES.BBS and files, and loads the listing from them.
   void LoadFromDisk(const std::string& filesBbs, const std::vector<std::string>& files) {
     if (!filesBbs.empty()) bbs->WriteFile("BBS/UPLOADS/FILES.BBS", filesBbs);
@@ -69,7 +59,6 @@ class RenameTest : public EditorFixture {
     return lines;
   }
 
-  std::unique_ptr<TempBbs> bbs;
   VtScreen screen;
 };
 

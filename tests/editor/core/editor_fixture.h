@@ -16,6 +16,7 @@
 #include "fidosys/area_table.h"
 #include "store/listing.h"
 #include "support/screen.h"
+#include "support/temp_bbs.h"
 
 namespace kvl::test {
 
@@ -113,6 +114,23 @@ class EditorFixture : public ::testing::Test {
 
   AreaTable areas;
   std::unique_ptr<AreaListing> listing;
+};
+
+// The fixture's area C:\BBS\UPLOADS made real in a temporary BBS tree, so
+// that entries can stand for files on disk.
+class AreaOnDiskTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    bbs = std::make_unique<TempBbs>();
+    bbs->MakeDir("BBS/UPLOADS");
+  }
+  void TearDown() override {
+    bbs.reset();
+    EditorFixture::TearDown();
+  }
+
+  std::unique_ptr<TempBbs> bbs;
 };
 
 // How many times `needle` occurs in `text`.

@@ -41,18 +41,8 @@ struct ViewRun {
   bool callerGone = false;
 };
 
-class ViewerTest : public EditorFixture {
+class ViewerTest : public AreaOnDiskTest {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    bbs = std::make_unique<TempBbs>();
-    bbs->MakeDir("BBS/UPLOADS");
-  }
-  void TearDown() override {
-    bbs.reset();
-    EditorFixture::TearDown();
-  }
-
   void File(const std::string& name, const std::string& bytes) { bbs->WriteFile("BBS/UPLOADS/" + name, bytes); }
 
   // Views a file of the area with the keys typed ahead, then reads the key
@@ -71,7 +61,6 @@ class ViewerTest : public EditorFixture {
     for (int row = first; row <= last; ++row) EXPECT_EQ(screen.RowTrimmed(row), "") << "row " << row;
   }
 
-  std::unique_ptr<TempBbs> bbs;
 };
 
 TEST_F(ViewerTest, TextFileOfThirtyLines) {
