@@ -362,7 +362,9 @@ TEST_F(SessionTest, LocalModeInARealTerminal) {
   if (RunCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane;
   pane.Start("cd " + StartDir() + " && KVLDRIVES=" + bbs_.DriveMap() + " " + KARVEL_BINARY +
-             " L; echo \"[exit $?]\"; stty -a > " + bbs_.Host("stty.txt") + "; exec cat");
+             // The terminal's state is saved before the exit code is shown, so
+             // that seeing the code means the state is on disk.
+             " L; code=$?; stty -a > " + bbs_.Host("stty.txt") + "; echo \"[exit $code]\"; exec cat");
 
   std::vector<std::string> rows = pane.WaitFor("<Q>uit");
   EXPECT_NE(rows[0].find("KARVEL Utility  Version 5.10"), std::string::npos) << rows[0];
