@@ -17,15 +17,6 @@ namespace {
 
 class KillTest : public AreaOnDiskFixture {
  protected:
-  // Line names of the listing, in order ("#" for a comment).
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (int i = 1; i <= listing->Count; ++i) {
-      const FileEntry& e = listing->Entry(i);
-      names.push_back(e.Kind == EntryKind::Comment ? "#" + e.Text.str() : e.Name.str());
-    }
-    return names;
-  }
   std::string Kill(std::string_view keys, int currentLine = 1, int topLine = 1) {
     return Keys(keys, [&](EditorState& state) {
       state.CurrentLine = currentLine;
@@ -77,7 +68,7 @@ TEST_F(KillTest, CompactListingClosesEveryRunOfGaps) {
       EXPECT_FALSE(state.RedrawPage);
     });
     std::vector<std::string> left;
-    for (const std::string& name : Names()) left.push_back(name.substr(1));
+    for (const std::string& name : LineNames()) left.push_back(name.substr(1));
     EXPECT_EQ(left, c.left) << "case with " << count << " slots";
     EXPECT_EQ(listing->Count, static_cast<int>(c.left.size()));
     EXPECT_FALSE(listing->Changed);
@@ -93,7 +84,7 @@ TEST_F(KillTest, OrphanLeavesTheDiskButNotFilesBbs) {
   Kill("\rY", 2);
   EXPECT_FALSE(bbs->Exists(InArea("STRAY.ARC")));
   EXPECT_TRUE(bbs->Exists(InArea("KEEP.ZIP")));
-  EXPECT_EQ(Names(), std::vector<std::string>{"KEEP.ZIP"});
+  EXPECT_EQ(LineNames(), std::vector<std::string>{"KEEP.ZIP"});
   EXPECT_FALSE(listing->Changed) << "an orphan is not in FILES.BBS";
   EXPECT_EQ(after.currentLine, 1);
   EXPECT_TRUE(after.redrawPage);
@@ -106,7 +97,7 @@ TEST_F(KillTest, MissingAndCommentLinesTouchNoFile) {
   // A file of the missing entry's name that appeared meanwhile stays.
   bbs->WriteFile(InArea("GONE.ZIP"), "late");
   Kill("1..2\rY");
-  EXPECT_EQ(Names(), std::vector<std::string>{"KEEP.ZIP"});
+  EXPECT_EQ(LineNames(), std::vector<std::string>{"KEEP.ZIP"});
   EXPECT_TRUE(listing->Changed);
   EXPECT_TRUE(bbs->Exists(InArea("GONE.ZIP")));
   EXPECT_TRUE(bbs->Exists(InArea("KEEP.ZIP")));
@@ -117,7 +108,7 @@ TEST_F(KillTest, TypedRangeTakesEveryLineMarkedOrNot) {
   listing->Entry(1).Marked = true;
   listing->Entry(4).Marked = true;
   Kill("3..7\rY");
-  EXPECT_EQ(Names(), (std::vector<std::string>{GeneratedName(1), GeneratedName(2), GeneratedName(8),
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{GeneratedName(1), GeneratedName(2), GeneratedName(8),
                                                GeneratedName(9)}));
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(bbs->Exists(InArea(GeneratedName(i))), i < 3 || i > 7) << i;
   EXPECT_TRUE(listing->Changed);
@@ -129,7 +120,7 @@ TEST_F(KillTest, MarkedAnswerTakesOnlyTheMarkedEntries) {
   listing->Entry(2).Marked = true;
   listing->Entry(5).Marked = true;
   Kill("MY", 3);
-  EXPECT_EQ(Names(), (std::vector<std::string>{GeneratedName(1), GeneratedName(3), GeneratedName(4),
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{GeneratedName(1), GeneratedName(3), GeneratedName(4),
                                                GeneratedName(6)}));
   EXPECT_FALSE(bbs->Exists(InArea(GeneratedName(2))));
   EXPECT_FALSE(bbs->Exists(InArea(GeneratedName(5))));
@@ -184,7 +175,7 @@ TEST_F(KillTest, FileGoneMeanwhileStopsAtItsLine) {
   AddFileOnDisk(EntryKind::Present, "LATER.ZIP", "Later");
   AddFileOnDisk(EntryKind::Present, "OUTSIDE.ZIP", "Not in the range");
   const std::string output = Kill("1..4\rY ", 1);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"VANISHED.ZIP", "LATER.ZIP", "OUTSIDE.ZIP"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"VANISHED.ZIP", "LATER.ZIP", "OUTSIDE.ZIP"}));
   EXPECT_FALSE(bbs->Exists(InArea("FIRST.ZIP")));
   EXPECT_TRUE(bbs->Exists(InArea("LATER.ZIP")));
   EXPECT_TRUE(listing->Changed);
@@ -200,7 +191,7 @@ TEST_F(KillTest, ReadOnlyFileIsRefusedAndNothingBeforeItIsLost) {
   AddFileOnDisk(EntryKind::Present, "AFTER.ZIP", "After");
   chmod(bbs->Host(InArea("LOCKED.ZIP")).c_str(), 0444);
   Kill("1..2\rYx");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"LOCKED.ZIP", "AFTER.ZIP"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"LOCKED.ZIP", "AFTER.ZIP"}));
   EXPECT_TRUE(bbs->Exists(InArea("LOCKED.ZIP")));
   EXPECT_TRUE(bbs->Exists(InArea("AFTER.ZIP")));
   EXPECT_FALSE(listing->Changed);

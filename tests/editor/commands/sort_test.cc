@@ -95,15 +95,6 @@ class SortTest : public EditorFixture {
     for (std::string_view line : lines) Add(Line(line));
   }
 
-  // The listing in short form: comments "#text", files by name.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (int i = 1; i <= listing->Count; ++i) {
-      const FileEntry& e = listing->Entry(i);
-      names.push_back(e.Kind == EntryKind::Comment ? "#" + e.Text.str() : e.Name.str());
-    }
-    return names;
-  }
 
   std::vector<const FileEntry*> Order() const {
     std::vector<const FileEntry*> order;
@@ -219,11 +210,11 @@ TEST_F(SortTest, KeysCompareAsTheListSays) {
 TEST_F(SortTest, CommentsTravelWithTheFileAboveThem) {
   Make({"#H", "B", "#b1", "A", "#a1", "#a2"});
   EXPECT_TRUE(Sort(1, 6, 'N', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
   EXPECT_FALSE(listing->Changed);  // the command sets it, not the sort
 
   EXPECT_TRUE(Sort(1, 6, 'N', true));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
 }
 
 TEST_F(SortTest, CommentsBeyondLastAreTakenAlong) {
@@ -231,23 +222,23 @@ TEST_F(SortTest, CommentsBeyondLastAreTakenAlong) {
   // stays.
   Make({"C", "B", "#b1", "A", "#a1", "#a2", "Z"});
   EXPECT_TRUE(Sort(1, 4, 'N', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "#a1", "#a2", "B", "#b1", "C", "Z"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"A", "#a1", "#a2", "B", "#b1", "C", "Z"}));
 
   // A range that ends inside a comment run takes the rest of the run too.
   Make({"M", "#m1", "D", "#d1", "#d2", "#d3", "#d4", "B"});
   EXPECT_TRUE(Sort(1, 4, 'N', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"D", "#d1", "#d2", "#d3", "#d4", "M", "#m1", "B"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"D", "#d1", "#d2", "#d3", "#d4", "M", "#m1", "B"}));
 
   // The run at the end of the listing ends with it.
   Make({"#top", "Y", "X", "#x1", "#x2"});
   EXPECT_TRUE(Sort(2, 3, 'N', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#top", "X", "#x1", "#x2", "Y"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#top", "X", "#x1", "#x2", "Y"}));
 }
 
 TEST_F(SortTest, LinesOutsideTheRangeKeepTheirPlaces) {
   Make({"Z", "#z1", "#lead", "D", "C", "B", "A"});
   EXPECT_TRUE(Sort(3, 6, 'N', false));  // leading comment 3 stays
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Z", "#z1", "#lead", "B", "C", "D", "A"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Z", "#z1", "#lead", "B", "C", "D", "A"}));
 }
 
 TEST_F(SortTest, NothingToSortLeavesTheListing) {
@@ -292,41 +283,41 @@ TEST_F(SortTest, EntriesKeepTheirFieldsAndMarks) {
 TEST_F(SortTest, ByExtensionSizeAndDates) {
   Make({"A.ZIP", "README", "AB.ZIP", "B.ARC", "A.DOC"});
   EXPECT_TRUE(Sort(1, 5, 'E', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"README", "B.ARC", "A.DOC", "A.ZIP", "AB.ZIP"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"README", "B.ARC", "A.DOC", "A.ZIP", "AB.ZIP"}));
 
   Make({"D|0|0|03/01/05 new", "C|0|0|12/31/90 old", "U|0|0|undated", "B|0|0|01/05/89 oldest",
         "V|0|0|1/2/90 short"});
   EXPECT_TRUE(Sort(1, 5, 'D', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"U", "V", "B", "C", "D"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"U", "V", "B", "C", "D"}));
   EXPECT_TRUE(Sort(1, 5, 'D', true));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"D", "C", "B", "V", "U"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"D", "C", "B", "V", "U"}));
 
   Make({"A|300", "B|20", "C|1000", "D|0"});
   EXPECT_TRUE(Sort(1, 4, 'S', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"D", "B", "A", "C"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"D", "B", "A", "C"}));
 
   Make({"A|0|0x80000000", "B|0|0x14410000", "C|0|0x7FFFFFFF", "M"});  // M: Missing, time 0
   listing->Entry(4).Kind = EntryKind::Missing;
   EXPECT_TRUE(Sort(1, 4, 'F', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"M", "B", "C", "A"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"M", "B", "C", "A"}));
 }
 
 TEST_F(SortTest, AscendingKeepsEqualKeysDescendingExchangesThem) {
   // Sizes: A1 and A2 are 5, B is 9; ascending keeps A1 before A2.
   Make({"A1|5", "B|9", "A2|5"});
   EXPECT_TRUE(Sort(1, 3, 'S', false));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A1", "A2", "B"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"A1", "A2", "B"}));
 
   // Equal neighbours are exchanged each time a pass meets them.
   Make({"P|1", "Q|1", "R|1"});
   EXPECT_TRUE(Sort(1, 3, 'S', true));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"R", "Q", "P"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"R", "Q", "P"}));
 
   // Worked by hand: pass 1 gives Q P C Z (last exchange at 3), pass 2
   // P Z Q C (at 2), pass 3 Z P Q C (at 1).
   Make({"P|3", "Q|3", "C|0", "Z|3"});
   EXPECT_TRUE(Sort(1, 4, 'S', true));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Z", "P", "Q", "C"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Z", "P", "Q", "C"}));
 }
 
 // The sort as described, one neighbour exchange at a time: the reference the
@@ -504,7 +495,7 @@ TEST_F(SortTest, OutOfMemoryWaitsForOneKeyInTheNormalColours) {
   const int after = static_cast<int>(std::string_view(kSortOutOfMemory).size()) + 1;
   EXPECT_EQ(out.At(after, 24).ch, 'Z') << out.Dump();
   ExpectPcColors(out, after, 24, settings.Colors[Normal].fg, settings.Colors[Normal].bg);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"C", "B", "A"}));
 }
 
 // ---------------------------------------------------------------- questions
@@ -533,17 +524,17 @@ TEST_F(SortTest, QuestionsOnRow24) {
   EXPECT_EQ(rows[1], "sort lines 1..6 by: Name Ext Size  File-date Descr-date" + std::string(14, ' ') + "Esc");
   EXPECT_EQ(rows[2], "sort lines 1..6 by file date in Ascending or Descending order:" + std::string(7, ' ') +
                          "Esc");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
   // M is no answer there.
   const After marked = Command("MNA", 2);
   EXPECT_FALSE(marked.changed);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
 }
 
 TEST_F(SortTest, TheWholeCommand) {
   Make({"#H", "B", "#b1", "A", "#a1", "#a2"});
   const After after = Command("1..6\rna");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
   EXPECT_TRUE(after.changed);
   EXPECT_TRUE(after.redrawPage);
   EXPECT_EQ(screen.RowTrimmed(24), "Sorting - Please Wait ...");
@@ -567,20 +558,20 @@ TEST_F(SortTest, EscapeAndWrongKeysAtEveryQuestion) {
   for (std::string_view keys : {"\x1b", "1..3\r\x1b", "1..3\rxz7\x1b", "1..3\rN\x1b", "1..3\rNxq4\x1b",
                                 "2\r\x1b", "1..3\r"}) {
     const After after = Command(keys);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "#a1"})) << keys;
+    EXPECT_EQ(LineNames(), (std::vector<std::string>{"B", "A", "#a1"})) << keys;
     EXPECT_FALSE(after.changed) << keys;
     EXPECT_FALSE(after.redrawPage) << keys;
   }
   // A wrong key is no answer: after it the right one still sorts.
   const After after = Command("1..3\rxNqzA");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "#a1", "B"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"A", "#a1", "B"}));
   EXPECT_TRUE(after.changed);
 
   // A digit at a letter question is no answer either: the key after it ends
   // that number and is wiped with it, so the next S is the key.
   Make({"B", "A", "#a1"});
   const After digit = Command("1..3\r7NSA");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"B", "A", "#a1"}));  // by size: 0 and 0
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"B", "A", "#a1"}));  // by size: 0 and 0
   EXPECT_TRUE(digit.changed);
   EXPECT_EQ(screen.RowTrimmed(24), "Sorting - Please Wait ...");
 }
@@ -593,18 +584,18 @@ TEST_F(SortTest, OneLineAsksForTheLastLine) {
   // 5..5 with the cursor above line 5: the question offers no Enter.
   Command("5..5\r");
   EXPECT_EQ(screen.RowTrimmed(24), "5   Last line to Sort (6 - 12)" + std::string(39, ' ') + "Esc");
-  auto before = Names();
+  auto before = LineNames();
   Command("5..5\r\r\r\x1b", 3);  // Enter is not an answer there
-  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(LineNames(), before);
   Command("5..5\r4\r\x1b", 3);  // nor a line before the range
-  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(LineNames(), before);
 
   // A typed last line.
   After after = Command("5..5\r8\rNA", 3);
   EXPECT_TRUE(after.changed);
-  EXPECT_EQ(Names()[4], GeneratedName(5));
-  EXPECT_EQ(Names()[7], GeneratedName(8));
-  EXPECT_EQ(Names()[8], GeneratedName(4));  // line 9 untouched
+  EXPECT_EQ(LineNames()[4], GeneratedName(5));
+  EXPECT_EQ(LineNames()[7], GeneratedName(8));
+  EXPECT_EQ(LineNames()[8], GeneratedName(4));  // line 9 untouched
 
   // The cursor below line 5: Enter takes it, shown as the default.
   for (int i = 1; i <= 12; ++i) listing->Entry(i).Name = GeneratedName(13 - i);
@@ -613,9 +604,9 @@ TEST_F(SortTest, OneLineAsksForTheLastLine) {
   EXPECT_EQ(screen.CursorCol(), 32);
   after = Command("5\r\rNA", 10);
   EXPECT_TRUE(after.changed);
-  EXPECT_EQ(Names()[4], GeneratedName(3));
-  EXPECT_EQ(Names()[9], GeneratedName(8));
-  EXPECT_EQ(Names()[10], GeneratedName(2));
+  EXPECT_EQ(LineNames()[4], GeneratedName(3));
+  EXPECT_EQ(LineNames()[9], GeneratedName(8));
+  EXPECT_EQ(LineNames()[10], GeneratedName(2));
 
   // Enter at the range question names the current line: the same question.
   for (int i = 1; i <= 12; ++i) listing->Entry(i).Name = GeneratedName(13 - i);
@@ -623,21 +614,21 @@ TEST_F(SortTest, OneLineAsksForTheLastLine) {
   EXPECT_EQ(screen.RowTrimmed(24), "5   Last line to Sort (6 - 12)" + std::string(39, ' ') + "Esc");
   after = Command("\r\r7\rNA", 5);
   EXPECT_TRUE(after.changed);
-  EXPECT_EQ(Names()[4], GeneratedName(6));
-  EXPECT_EQ(Names()[6], GeneratedName(8));
-  EXPECT_EQ(Names()[7], GeneratedName(5));
+  EXPECT_EQ(LineNames()[4], GeneratedName(6));
+  EXPECT_EQ(LineNames()[6], GeneratedName(8));
+  EXPECT_EQ(LineNames()[7], GeneratedName(5));
 
   // The last line of the listing: an empty range, only Escape answers.
-  before = Names();
+  before = LineNames();
   after = Command("12\r\r13\r\x1b", 12);
-  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(LineNames(), before);
   EXPECT_FALSE(after.changed);
 }
 
 TEST_F(SortTest, ARangeOfCommentsChangesNothing) {
   Make({"#a", "#b", "#c", "B", "A"});
   const After after = Command("1..3\rNA");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#a", "#b", "#c", "B", "A"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#a", "#b", "#c", "B", "A"}));
   EXPECT_FALSE(after.changed);
   EXPECT_FALSE(after.redrawPage);
 
@@ -645,7 +636,7 @@ TEST_F(SortTest, ARangeOfCommentsChangesNothing) {
   // sorted.
   Make({"B", "#b1", "#b2", "A"});
   const After one = Command("1..3\rNA");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"B", "#b1", "#b2", "A"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"B", "#b1", "#b2", "A"}));
   EXPECT_TRUE(one.changed);
   EXPECT_TRUE(one.redrawPage);
 }
@@ -663,7 +654,7 @@ TEST_F(SortTest, SFromTheEditor) {
   // Descending by extension: neither has one, so the base decides and B
   // stays before A.
   const EditorRun run = Run("s1..6\rEdQ");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "B", "#b1", "A", "#a1", "#a2"}));
   EXPECT_TRUE(listing->Changed);
   screen.Feed(run.output);
   EXPECT_EQ(screen.Row(4).substr(0, 7), "  3 b1 ") << screen.Dump();
@@ -671,7 +662,7 @@ TEST_F(SortTest, SFromTheEditor) {
   Make({"#H", "B", "#b1", "A", "#a1", "#a2"});
   VtScreen after;
   after.Feed(Run("s1..6\rNAQ").output);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"#H", "A", "#a1", "#a2", "B", "#b1"}));
   EXPECT_EQ(after.Row(3).substr(0, 9), "  2 A    ") << after.Dump();
   EXPECT_EQ(after.Row(6).substr(0, 9), "  5 B    ") << after.Dump();
 }

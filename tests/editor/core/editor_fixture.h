@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/settings.h"
 #include "editor/core/editor.h"
@@ -17,6 +18,7 @@
 #include "store/listing.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"
+#include "term/terminal.h"
 
 namespace kvl::test {
 
@@ -110,6 +112,43 @@ class EditorFixture : public ::testing::Test {
       EditorState state(*listing, areas);
       body(state);
     });
+  }
+
+  // What a command left behind: the cursor, the page, the redraw flag and
+  // the first key it left unread (0 if none).
+  struct CommandResult {
+    int current;
+    int top;
+    bool redrawPage;
+    uint8_t nextKey;
+  };
+  // Runs one command on a state with the cursor on `current`, the page from
+  // `top` and RedrawPage cleared; the keys are typed ahead. The output goes
+  // to `output`.
+  CommandResult RunCommand(EditorCommand command, int current, int top, std::string_view keys,
+                           std::string& output) {
+    CommandResult result{};
+    output = WithState(
+        [&](EditorState& state) {
+          state.CurrentLine = current;
+          state.TopLine = top;
+          state.RedrawPage = false;
+          command(state);
+          result = {state.CurrentLine, state.TopLine, state.RedrawPage, 0};
+          if (KeyWaiting()) result.nextKey = GetKey();
+        },
+        keys);
+    return result;
+  }
+
+  // The lines of the listing in short form: comments "#text", files by name.
+  std::vector<std::string> LineNames() const {
+    std::vector<std::string> names;
+    for (int i = 1; i <= listing->Count; ++i) {
+      const FileEntry& e = listing->Entry(i);
+      names.push_back(e.Kind == EntryKind::Comment ? "#" + e.Text.str() : e.Name.str());
+    }
+    return names;
   }
 
   AreaTable areas;

@@ -12,25 +12,9 @@ namespace {
 
 class InsertTest : public EditorFixture {
  protected:
-  struct Result {
-    int current;
-    int top;
-    bool redrawPage;
-    uint8_t nextKey;
-  };
+  using Result = CommandResult;
   Result Insert(int current, int top, const std::string& keys) {
-    Result result{};
-    output = WithState(
-        [&](EditorState& state) {
-          state.CurrentLine = current;
-          state.TopLine = top;
-          state.RedrawPage = false;
-          InsertEntry(state);
-          result = {state.CurrentLine, state.TopLine, state.RedrawPage, 0};
-          if (KeyWaiting()) result.nextKey = GetKey();
-        },
-        keys);
-    return result;
+    return RunCommand(InsertEntry, current, top, keys, output);
   }
   // The names of the lines, "-" for a comment.
   std::string Names() const {

@@ -13,25 +13,9 @@ namespace {
 
 class JumpTest : public EditorFixture {
  protected:
-  struct Result {
-    int current;
-    int top;
-    bool redrawPage;
-    uint8_t nextKey;  // the first key the jump left unread, 0 if none
-  };
+  using Result = CommandResult;
   Result Jump(int current, int top, const std::string& keys) {
-    Result result{};
-    output = WithState(
-        [&](EditorState& state) {
-          state.CurrentLine = current;
-          state.TopLine = top;
-          state.RedrawPage = false;
-          JumpToLine(state);
-          result = {state.CurrentLine, state.TopLine, state.RedrawPage, 0};
-          if (KeyWaiting()) result.nextKey = GetKey();
-        },
-        keys);
-    return result;
+    return RunCommand(JumpToLine, current, top, keys, output);
   }
   std::string output;
 };
