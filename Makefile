@@ -28,6 +28,7 @@ configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
 
 test: all
+	tools/layer_cycles src
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 
 demo: all

@@ -21,7 +21,7 @@
 
 #include "editor/commands/sort.h"
 #include "editor/core/editor_state.h"
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "store/listing.h"
 
 namespace {

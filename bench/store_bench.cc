@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"

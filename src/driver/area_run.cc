@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "driver/caller_gone.h"
-#include "driver/settings.h"
-#include "editor/core/editor.h"
+#include "records/settings.h"
+#include "editor/dispatch/editor.h"
 #include "store/dir_bbs_writer.h"
 #include "store/export.h"
 #include "store/files_bbs_writer.h"

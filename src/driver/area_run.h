@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "fidosys/area_table.h"
-#include "fidosys/start_state.h"
+#include "records/area_table.h"
+#include "records/start_state.h"
 
 namespace kvl {
 

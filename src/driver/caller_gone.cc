@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "driver/settings.h"
-#include "editor/commands/transfer.h"
+#include "records/settings.h"
+#include "editor/core/work_in_hand.h"
 #include "store/dir_bbs_writer.h"
 #include "store/files_bbs_writer.h"
 #include "term/terminal.h"
@@ -74,7 +74,7 @@ void EndEditingRun() { active = ActiveRun{}; }
 void WriteBackActiveRun() {
   if (active.phase == Phase::None) return;
   AreaListing& listing = *active.listing;
-  GiveBackTransferInHand();
+  GiveBackWorkInHand();
   RestoreTransferredEntries(listing);
   int error = 0;
   if (listing.Changed) {

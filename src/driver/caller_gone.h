@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "store/listing.h"
 
 namespace kvl {

@@ -2,7 +2,7 @@
 // program's name, version and a few lines about it.
 #include "driver/area_run.h"
 #include "driver/main_flow.h"
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "term/terminal.h"

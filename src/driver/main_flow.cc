@@ -7,7 +7,7 @@
 
 #include "driver/area_run.h"
 #include "driver/caller_gone.h"
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "driver/usage.h"
 #include "fidosys/startup.h"
 #include "menu/area_menu.h"

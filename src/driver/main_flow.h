@@ -2,9 +2,9 @@
 // exit screen and exit code.
 #pragma once
 
-namespace kvl {
+#include "records/version.h"
 
-inline constexpr const char* kVersion = "5.10";
+namespace kvl {
 
 // Runs the program; returns the exit code.
 int ProgramMain(int argc, char** argv);

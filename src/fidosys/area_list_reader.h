@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "driver/settings.h"
-#include "fidosys/area_table.h"
+#include "records/settings.h"
+#include "records/area_table.h"
 #include "fidosys/reader_support.h"
 
 namespace kvl {

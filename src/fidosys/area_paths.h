@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "fidosys/reader_support.h"
 
 namespace kvl {

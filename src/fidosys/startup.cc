@@ -2,9 +2,9 @@
 // the area source and its reader, and the check of every area path.
 #include "fidosys/startup.h"
 
-#include "driver/config_file.h"
-#include "driver/options.h"
-#include "driver/settings.h"
+#include "records/config_file.h"
+#include "records/options.h"
+#include "records/settings.h"
 #include "fidosys/area_list_reader.h"
 #include "fidosys/area_paths.h"
 #include "fidosys/fido_sys_reader.h"

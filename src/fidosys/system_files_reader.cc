@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/config_file.h"
+#include "records/config_file.h"
 #include "platform/byte_file.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/drives.h"
 #include "platform/free_memory.h"
 #include "term/input.h"
-#include "term/temp_area_prompt.h"
+#include "menu/temp_area_prompt.h"
 #include "term/terminal.h"
 
 namespace kvl {

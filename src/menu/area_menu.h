@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 
 namespace kvl {
 

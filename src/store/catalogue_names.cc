@@ -1,7 +1,7 @@
 // Replacing a catalogue under the name it has on disk.
 #include "store/catalogue_names.h"
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 

@@ -2,7 +2,7 @@
 // renamed into place. Shows nothing; the caller reports the code.
 #include "store/dir_bbs_writer.h"
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"

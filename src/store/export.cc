@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"

@@ -2,7 +2,7 @@
 // the catalogue only when it is complete and on stable storage.
 #include "store/files_bbs_writer.h"
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"

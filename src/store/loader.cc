@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/delay.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"

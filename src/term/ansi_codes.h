@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "term/color_role.h"
+#include "records/color_role.h"
 
 namespace kvl {
 

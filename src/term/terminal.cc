@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "driver/main_flow.h"
-#include "driver/settings.h"
+#include "records/settings.h"
+#include "records/version.h"
 
 namespace kvl {
 namespace {

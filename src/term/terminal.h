@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "term/color_role.h"
+#include "records/color_role.h"
 
 namespace kvl {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
-#include "fidosys/area_table.h"
+#include "records/settings.h"
+#include "records/area_table.h"
 #include "platform/environment.h"
 #include "platform/io_result.h"
 #include "support/recording_terminal.h"

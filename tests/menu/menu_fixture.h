@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/settings.h"
-#include "fidosys/area_table.h"
+#include "records/settings.h"
+#include "records/area_table.h"
 #include "menu/area_menu.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"

@@ -7,7 +7,7 @@
 
 #include "menu_fixture.h"
 #include "platform/drives.h"
-#include "term/temp_area_prompt.h"
+#include "menu/temp_area_prompt.h"
 
 namespace kvl::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "platform/dos_time.h"
 #include "store/listing.h"
 #include "store/loader.h"

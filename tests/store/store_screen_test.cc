@@ -2,8 +2,8 @@
 // on a scripted key stream, the output turned into a screen by libvterm.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
-#include "fidosys/area_table.h"
+#include "records/settings.h"
+#include "records/area_table.h"
 #include "store/export.h"
 #include "store/files_bbs_writer.h"
 #include "store/listing.h"

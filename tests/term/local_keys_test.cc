@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "support/screen.h"
-#include "term/color_role.h"
+#include "records/color_role.h"
 #include "term/key_decoder.h"
 #include "term/local_caps.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "support/screen.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"

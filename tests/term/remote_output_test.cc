@@ -2,7 +2,7 @@
 // for byte, and what the caller's terminal then shows.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "support/screen.h"
 #include "term/terminal.h"
 

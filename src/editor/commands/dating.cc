@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
 #include "platform/dos_time.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/field_editor.h"
 #include "editor/core/header.h"

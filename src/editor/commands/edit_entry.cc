@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/field_editor.h"
 #include "editor/core/page_display.h"
 #include "store/catalogue_format.h"

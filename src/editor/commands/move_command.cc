@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/commands/transfer.h"
 #include "editor/core/page_display.h"
 #include "menu/area_menu.h"
 #include "store/catalogue_format.h"
 #include "term/input.h"
-#include "term/temp_area_prompt.h"
+#include "menu/temp_area_prompt.h"
 #include "term/terminal.h"
 
 namespace kvl {

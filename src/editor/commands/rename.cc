@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/field_editor.h"
 #include "editor/core/insert.h"
 #include "editor/core/page_display.h"

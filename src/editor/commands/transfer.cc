@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/commands/kill.h"
+#include "editor/core/work_in_hand.h"
 #include "platform/byte_file.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
@@ -118,7 +119,7 @@ class Transfer {
   }
 
   int Run() {
-    InHand inHand(this);
+    WorkInHand inHand([this] { GiveBackEntries(); });
     if (int result = MoveFiles(); result != 0) return result;
     if (int result = WriteNewList(); result != 0) return result;
     if (int result = PutListInPlace(); result != 0) return result;
@@ -141,16 +142,8 @@ class Transfer {
     }
   }
 
-  // The transfer running now, for the write-back when the caller goes.
-  static Transfer* running;
 
  private:
-  // Marks a transfer as running for as long as it runs.
-  struct InHand {
-    explicit InHand(Transfer* transfer) { running = transfer; }
-    ~InHand() { running = nullptr; }
-  };
-
   FileEntry* EntryAt(int line) { return listing_.Slots[line].get(); }
 
   // Ends the transfer with a failure: the entries go back first (so that a
@@ -448,13 +441,7 @@ class Transfer {
   std::string replaceFailure_;
 };
 
-Transfer* Transfer::running = nullptr;
-
 }  // namespace
-
-void GiveBackTransferInHand() {
-  if (Transfer::running != nullptr) Transfer::running->GiveBackEntries();
-}
 
 int TransferEntries(EditorState& state, int first, int last, int source, int target, bool keep, bool byRange) {
   AreaRecord* from = state.Areas.Area(source);

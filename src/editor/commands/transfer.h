@@ -19,13 +19,6 @@ inline constexpr int kTransferListNotInPlace = 9;
 // directory leaves a Missing entry (a moved orphan leaves none).
 int TransferEntries(EditorState& state, int first, int last, int source, int target, bool keep,
                     bool byRange);
-// When the caller goes in the middle of a transfer (at one of its questions):
-// the entries it has in hand go back to what they were, as after a failure,
-// so that the listing written back loses no line and names no file twice.
-// Once the new list is the other area's FILES.BBS nothing goes back: the
-// listing is marked changed, so that the lines that went are written out.
-void GiveBackTransferInHand();
-
 // Row 24 in the Error colours: text, "   press any key...", a key.
 void ShowErrorLine(const std::string& text);
 

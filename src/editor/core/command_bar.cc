@@ -2,7 +2,7 @@
 // command is not offered.
 #include "editor/core/command_bar.h"
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "term/terminal.h"
 
 namespace kvl {

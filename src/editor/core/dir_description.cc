@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/field_editor.h"
 #include "editor/core/header.h"
 #include "term/terminal.h"

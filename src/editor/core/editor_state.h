@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/core/key_code.h"
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "platform/bounded_string.h"
 #include "store/listing.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/key_code.h"
 #include "term/terminal.h"

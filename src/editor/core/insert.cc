@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
 #include "term/input.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "term/terminal.h"
 
 namespace kvl {

@@ -10,7 +10,7 @@
 
 #include "editor/core/command_bar.h"
 #include "editor/core/key_code.h"
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/editor_fixture.h"
 #include "platform/drives.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/editor_fixture.h"
 #include "support/screen.h"

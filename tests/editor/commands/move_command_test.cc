@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
-#include "editor/core/editor.h"
+#include "records/settings.h"
+#include "editor/dispatch/editor.h"
 #include "editor/core/editor_state.h"
 #include "store/listing.h"
 #include "store/loader.h"

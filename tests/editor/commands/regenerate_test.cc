@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/editor_fixture.h"
 #include "store/loader.h"
 #include "support/temp_bbs.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "driver/caller_gone.h"
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/editor_state.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
-#include "editor/core/editor.h"
+#include "records/settings.h"
+#include "editor/dispatch/editor.h"
 #include "editor/core/editor_state.h"
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "store/listing.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "support/screen.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/core/command_bar.h"
-#include "editor/core/editor.h"
+#include "editor/dispatch/editor.h"
 #include "editor/core/page_display.h"
 #include "editor_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/core/command_bar.h"
-#include "editor/core/editor.h"
+#include "editor/dispatch/editor.h"
 #include "editor/core/help_screen.h"
 #include "editor/core/page_display.h"
 #include "editor_fixture.h"

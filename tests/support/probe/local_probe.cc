@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 

@@ -1,6 +1,6 @@
 // Start-up options: karvel.cfg, KVLOPT and the command line together, on a
 // real tree, as a table of combinations.
-#include "driver/options.h"
+#include "records/options.h"
 
 #include <cstdlib>
 #include <functional>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/config_file.h"
-#include "driver/settings_text.h"
+#include "records/config_file.h"
+#include "records/settings_text.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "support/temp_bbs.h"

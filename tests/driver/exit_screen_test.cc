@@ -2,7 +2,7 @@
 // saved.
 #include "driver/area_run.h"
 
-#include "fidosys_fixture.h"
+#include "fidosys/fidosys_fixture.h"
 #include "platform/drives.h"
 
 namespace kvl::test {

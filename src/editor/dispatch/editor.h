@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/core/editor_state.h"
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 #include "store/listing.h"
 
 namespace kvl {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "term/color_role.h"
+#include "records/color_role.h"
 
 namespace kvl {
 

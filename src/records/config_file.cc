@@ -1,5 +1,5 @@
 // karvel.cfg: keyword table, value rules and the reading loop.
-#include "driver/config_file.h"
+#include "records/config_file.h"
 
 #include <array>
 #include <string_view>

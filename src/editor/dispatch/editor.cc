@@ -2,13 +2,13 @@
 // After a one-line move the loop first polls for a typed-ahead key and, when
 // one is there, handles it without drawing anything, so that a held-down
 // cursor key scrolls fast over a slow remote line.
-#include "editor/core/editor.h"
+#include "editor/dispatch/editor.h"
 
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/context_line.h"
 #include "editor/core/header.h"
-#include "editor/core/key_table.h"
+#include "editor/dispatch/key_table.h"
 #include "editor/core/movement.h"
 #include "editor/core/page_display.h"
 #include "term/terminal.h"

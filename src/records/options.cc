@@ -1,11 +1,11 @@
 // Option reading: karvel.cfg first, then KVLOPT, then the command line, so
 // that a later source can only move a setting further in its switch's
 // direction.
-#include "driver/options.h"
+#include "records/options.h"
 
 #include <cstdint>
 
-#include "driver/config_file.h"
+#include "records/config_file.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 

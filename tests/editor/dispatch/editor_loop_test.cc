@@ -1,6 +1,6 @@
 // The editor's main loop: the start of a run, the delayed redraw after
 // one-line moves, keys that select nothing, the help screen and quitting.
-#include "editor/core/editor.h"
+#include "editor/dispatch/editor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "editor/core/command_bar.h"
 #include "editor/core/help_screen.h"
-#include "editor_fixture.h"
+#include "editor/core/editor_fixture.h"
 #include "term/terminal.h"
 
 namespace kvl::test {

@@ -1,5 +1,5 @@
 // Command codes of keys and the one key table of the editor.
-#include "editor/core/key_table.h"
+#include "editor/dispatch/key_table.h"
 
 #include <gtest/gtest.h>
 

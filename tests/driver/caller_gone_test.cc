@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/caller_gone.h"
-#include "driver/settings.h"
+#include "records/settings.h"
 #include "editor/commands/transfer.h"
 #include "editor/core/editor_state.h"
 #include "store/listing.h"

@@ -1,7 +1,7 @@
 // The prompt on row 24 that adds a temporary area in an empty slot.
 #pragma once
 
-#include "fidosys/area_table.h"
+#include "records/area_table.h"
 
 namespace kvl {
 

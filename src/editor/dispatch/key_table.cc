@@ -2,7 +2,7 @@
 // with NumLock on (7 Home, 8 Up, 9 PgUp, 1 End, 2 Down, 3 PgDn, 0 Ins,
 // . Del), so that a caller whose terminal sends digits can use them; 4, 5
 // and 6 select nothing.
-#include "editor/core/key_table.h"
+#include "editor/dispatch/key_table.h"
 
 #include "editor/commands/adopt.h"
 #include "editor/commands/dating.h"
@@ -14,7 +14,7 @@
 #include "editor/commands/rename.h"
 #include "editor/commands/sort.h"
 #include "editor/core/dir_description.h"
-#include "editor/core/editor.h"
+#include "editor/dispatch/editor.h"
 #include "editor/core/find.h"
 #include "editor/core/help_screen.h"
 #include "editor/core/insert.h"

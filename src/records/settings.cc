@@ -1,5 +1,5 @@
 // The program's one settings record.
-#include "driver/settings.h"
+#include "records/settings.h"
 
 namespace kvl {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "driver/area_run.h"
-#include "driver/settings.h"
-#include "menu_fixture.h"
+#include "records/settings.h"
+#include "menu/menu_fixture.h"
 
 namespace kvl::test {
 namespace {

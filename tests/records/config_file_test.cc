@@ -1,5 +1,5 @@
 // karvel.cfg: the line rules as a table, then the file itself on a real tree.
-#include "driver/config_file.h"
+#include "records/config_file.h"
 
 #include <functional>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/settings_text.h"
+#include "records/settings_text.h"
 #include "platform/io_result.h"
 #include "support/temp_bbs.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 
 namespace kvl {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 
 namespace kvl {
 

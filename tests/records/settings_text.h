@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/settings.h"
+#include "records/settings.h"
 
 namespace kvl::test {
 

@@ -1,6 +1,6 @@
 // The TEMP area prompt: asks on row 24 for a directory, offers to make it when
 // it does not exist, and fills an empty slot of the area table with it.
-#include "term/temp_area_prompt.h"
+#include "menu/temp_area_prompt.h"
 
 #include <memory>
 #include <string>
