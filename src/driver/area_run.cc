@@ -6,6 +6,7 @@
 
 #include "driver/caller_gone.h"
 #include "records/settings.h"
+#include "editor/core/editor_state.h"
 #include "editor/dispatch/editor.h"
 #include "store/dir_bbs_writer.h"
 #include "store/export.h"
@@ -52,12 +53,21 @@ void AddPlaceholder(AreaListing& listing) {
 }
 
 // The steps after the editor: FILES.BBS when Changed; DIR.BBS when the source
-// takes descriptions from it and the description was edited.
-void WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listing, int& error) {
+// takes descriptions from it and the description was edited. What was
+// written counts as unchanged from then on. True when nothing failed (error
+// then is what the last step left, 0).
+bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listing, int& error) {
+  error = 0;
+  bool written = true;
   if (listing.Changed) {
     GotoXY(1, 10);
     WriteFilesBbs(listing, folder, error);
-    if (error != 0) ReportWriteError("Write FILES-BBS ERROR ", error);
+    if (error != 0) {
+      ReportWriteError("Write FILES-BBS ERROR ", error);
+      written = false;
+    } else {
+      listing.Changed = false;
+    }
   }
   if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
     if (record != nullptr) record->AreaDescription = listing.DirDescription.str();
@@ -65,7 +75,26 @@ void WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listi
     if (error != 0) {
       GotoXY(1, 11);
       ReportWriteError("Write DIR-BBS ERROR ", error);
+      written = false;
+    } else {
+      listing.DirDescriptionChanged = false;
     }
+  }
+  return written;
+}
+
+// After a write-back failed more than once: true when the operator leaves
+// the area with what could not be written; otherwise the editor comes back.
+bool LeaveWithoutWriting() {
+  GotoXY(1, 24);
+  SetColor(Special);
+  ClearEol();
+  Write("Leave the area without writing the changes? (y/n) ");
+  for (;;) {
+    const uint8_t key = GetKey();
+    if (CallerGone()) return true;
+    if (key == 'Y' || key == 'y') return true;
+    if (key == 'N' || key == 'n') return false;
   }
 }
 
@@ -80,11 +109,20 @@ bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
   if (listing.Count == 0) AddPlaceholder(listing);
 
   BeginEditingRun(listing, areas, area, folder);
-  RunEditor(listing, areas);
-  // The editor drops the TEMP areas that move and copy made: look the area up
-  // again rather than keep a record it may have freed.
-  BeginWriteBack();
-  WriteBack(areas.Area(area), folder, listing, error);
+  EditorState state(listing, areas);
+  RunEditor(state);
+  // A write-back that fails keeps the edits: after its message the editor
+  // comes back with the listing, so that the operator can free space and
+  // leave again. Only a repeated failure offers to leave without it.
+  for (int failures = 1;; ++failures) {
+    // The editor drops the TEMP areas that move and copy made: look the area
+    // up again rather than keep a record it may have freed.
+    BeginWriteBack();
+    if (WriteBack(areas.Area(area), folder, listing, error) || CallerGone()) break;
+    if (failures > 1 && LeaveWithoutWriting()) break;
+    ResumeEditingRun();
+    RunEditor(state, EditorStart::WhereItWas);
+  }
   EndEditingRun();
   EndIfCallerGone();
   return true;

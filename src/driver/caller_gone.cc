@@ -69,6 +69,10 @@ void BeginWriteBack() {
   if (active.phase == Phase::Editing) active.phase = Phase::WritingBack;
 }
 
+void ResumeEditingRun() {
+  if (active.phase == Phase::WritingBack) active.phase = Phase::Editing;
+}
+
 void EndEditingRun() { active = ActiveRun{}; }
 
 void WriteBackActiveRun() {

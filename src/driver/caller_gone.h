@@ -27,6 +27,8 @@ void EndIfCallerGone();
 // says when its own write-back starts; it unregisters it at its end.
 void BeginEditingRun(AreaListing& listing, AreaTable& areas, int area, const std::string& folder);
 void BeginWriteBack();
+// The write-back failed and the editor comes back: the run is edited again.
+void ResumeEditingRun();
 void EndEditingRun();
 
 // What the handler writes for a registered run, without ending the process:

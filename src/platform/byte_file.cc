@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/dos_time.h"
+#include "platform/host_calls.h"
 #include "platform/host_file.h"
 #include "platform/io_result.h"
 
@@ -43,11 +44,11 @@ bool ByteFile::OpenRead(const std::string& dosPath) {
   return error == kOk ? Succeed() : Fail(error);
 }
 
-bool ByteFile::Create(const std::string& dosPath) {
+bool ByteFile::Create(const std::string& dosPath, NewName naming) {
   if (fd_ >= 0) close(fd_);
   name_ = dosPath;
   writing_ = true;
-  int error = detail::CreateForWriting(dosPath, fd_);
+  int error = detail::CreateNew(dosPath, fd_, naming);
   return error == kOk ? Succeed() : Fail(error);
 }
 
@@ -90,9 +91,9 @@ bool ByteFile::Write(const void* buffer, std::size_t size) {
   const char* bytes = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
-    ssize_t count = write(fd_, bytes + done, size - done);
+    ssize_t count = detail::WriteCall(fd_, bytes + done, size - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return Fail(kDiskWrite);
+    if (count <= 0) return Fail(count < 0 ? DosErrorFromErrno(errno, true) : kDiskWrite);
     done += static_cast<std::size_t>(count);
   }
   return Succeed();
@@ -112,8 +113,8 @@ bool ByteFile::SetTime(uint32_t packed) {
 bool ByteFile::Close(bool durable) {
   if (fd_ < 0) return Fail(kFileNotOpen);
   int error = kOk;
-  if (durable && writing_ && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) error = kDiskWrite;
-  if (close(fd_) != 0 && writing_) error = kDiskWrite;
+  if (durable && writing_ && detail::FsyncCall(fd_) != 0 && errno != EINVAL && errno != EROFS) error = kDiskWrite;
+  if ((writing_ ? detail::CloseCall(fd_) : close(fd_)) != 0 && writing_) error = kDiskWrite;
   fd_ = -1;
   return error == kOk ? Succeed() : Fail(error);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_ops.h"
+
 namespace kvl::dos {
 
 class ByteFile {
@@ -16,8 +18,10 @@ class ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
 
   bool OpenRead(const std::string& dosPath);
-  // Creates (or empties) the file for writing; a new name in upper case.
-  bool Create(const std::string& dosPath);
+  // Makes a new file for writing: 5 when the name exists in any form (never
+  // through a link, never over another file). The name is stored in upper
+  // case unless AsGiven.
+  bool Create(const std::string& dosPath, NewName naming = NewName::UpperCase);
   bool Seek(uint64_t offset);
   // Reads up to size bytes; the count read (0 at the end), -1 on error.
   long Read(void* buffer, std::size_t size);

@@ -116,7 +116,7 @@ std::vector<DirEntry> FindFiles(const std::string& dosPattern) {
     if (i > 0 && found[i - 1].upper == hit.upper) continue;
     struct stat info;
     if (fstatat(dirfd(dir), hit.host.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-    entries.push_back(DirEntry{hit.upper, DosTimeFromHost(info.st_mtime), static_cast<int64_t>(info.st_size)});
+    entries.push_back(DirEntry{hit.upper, hit.host, DosTimeFromHost(info.st_mtime), static_cast<int64_t>(info.st_size)});
   }
   closedir(dir);
   return entries;

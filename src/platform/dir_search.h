@@ -10,6 +10,7 @@ namespace kvl::dos {
 
 struct DirEntry {
   std::string name;   // NAME.EXT, upper case, at most 12 characters
+  std::string hostName;  // the same name as it is spelled on disk
   uint32_t time = 0;  // packed DOS date and time
   int64_t size = 0;
 };

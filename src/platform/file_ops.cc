@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include "platform/dos_time.h"
+#include "platform/drives.h"
+#include "platform/host_calls.h"
 #include "platform/host_file.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
+#include "platform/new_files.h"
+
+#include <climits>
+#include <cstdlib>
 
 namespace kvl::dos {
 
@@ -44,13 +50,148 @@ bool DeleteFile(const std::string& dosPath) {
   // A link is judged by the file it names: DOS refuses to delete a read-only file.
   struct stat target;
   if (stat(path.host.c_str(), &target) == 0 && detail::IsReadOnly(target)) return Fail(kAccessDenied);
-  if (unlink(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno));
+  if (detail::UnlinkCall(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno, true));
   return Succeed();
+}
+
+bool RemoveOwnFile(const std::string& dosPath) {
+  detail::ResolvedPath path;
+  int error = ResolveExisting(dosPath, path);
+  if (error != kOk) return Fail(error);
+  if (path.isRoot) return Fail(kAccessDenied);
+  struct stat info;
+  if (lstat(path.host.c_str(), &info) != 0) return Fail(DosErrorFromErrno(errno));
+  if (S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
+  if (detail::UnlinkCall(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno, true));
+  return Succeed();
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  detail::ResolvedPath source, target;
+  int error = ResolveExisting(from, source);
+  if (error != kOk) return Fail(error);
+  error = detail::ResolvePath(to, target, false);
+  if (error != kOk) return Fail(error);
+  if (source.isRoot || target.isRoot) return Fail(kAccessDenied);
+  if (detail::RenameCall(source.host.c_str(), target.host.c_str(), /*replace=*/true) != 0) {
+    return Fail(errno == ENOENT ? kFileNotFound : DosErrorFromErrno(errno, true));
+  }
+  return Succeed();
+}
+
+namespace {
+
+// The copy of LinkOrCopy: a hidden file with the bytes, mode and date of the
+// original, on stable storage, then given the new name without replacing.
+int CopyUnderNewName(const std::string& fromHost, const detail::ResolvedPath& to) {
+  const int in = open(fromHost.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (in < 0) return DosErrorFromErrno(errno);
+  struct stat info;
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return kAccessDenied;
+  }
+  int out = -1;
+  std::string hidden;
+  int error = detail::CreateHiddenFile(to.hostParent, out, hidden);
+  if (error != kOk) {
+    close(in);
+    return error;
+  }
+  detail::TakeModeAndOwner(out, info);
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t count = read(in, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) error = kDiskRead;
+    if (count <= 0) break;
+    for (ssize_t done = 0; done < count && error == kOk;) {
+      const ssize_t n = detail::WriteCall(out, buffer + done, static_cast<std::size_t>(count - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = kDiskWrite;
+      done += n > 0 ? n : 0;
+    }
+    if (error != kOk) break;
+  }
+  close(in);
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  futimens(out, times);
+  if (error == kOk && detail::FsyncCall(out) != 0 && errno != EINVAL) error = kDiskWrite;
+  if (detail::CloseCall(out) != 0 && error == kOk) error = kDiskWrite;
+  if (error == kOk && detail::RenameCall(hidden.c_str(), to.host.c_str(), /*replace=*/false) != 0) {
+    error = DosErrorFromErrno(errno, true);
+  }
+  if (error != kOk) detail::UnlinkCall(hidden.c_str());
+  return error;
+}
+
+}  // namespace
+
+bool LinkOrCopy(const std::string& existing, const std::string& newName) {
+  detail::ResolvedPath source, target;
+  int error = ResolveExisting(existing, source);
+  if (error != kOk) return Fail(error);
+  error = detail::ResolvePath(newName, target, false);
+  if (error != kOk) return Fail(error);
+  if (source.isRoot || target.isRoot || target.exists) return Fail(kAccessDenied);
+  if (detail::LinkCall(source.host.c_str(), target.host.c_str()) == 0) return Succeed();
+  // No links on this file system (or none to this file): a copy instead.
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK && errno != ENOSYS) {
+    return Fail(DosErrorFromErrno(errno, true));
+  }
+  error = CopyUnderNewName(source.host, target);
+  return error == kOk ? Succeed() : Fail(error);
+}
+
+bool SetAside(const std::string& dosPath, std::string& aside) {
+  detail::ResolvedPath path;
+  int error = ResolveExisting(dosPath, path);
+  if (error != kOk) return Fail(error);
+  struct stat info;
+  if (path.isRoot || lstat(path.host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string hidden = ".kvl-aside-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    if (detail::RenameCall(path.host.c_str(), detail::JoinHost(path.hostParent, hidden).c_str(), false) == 0) {
+      std::vector<std::string> parts = path.parts;
+      parts.back() = hidden;
+      aside = detail::FormatDosPath(path.drive, parts);
+      return Succeed();
+    }
+    if (errno != EEXIST) return Fail(DosErrorFromErrno(errno, true));
+  }
+  return Fail(kAccessDenied);
 }
 
 bool FileExists(const std::string& dosPath) { return StatIs(dosPath, S_IFREG); }
 
 bool DirectoryExists(const std::string& dosPath) { return StatIs(dosPath, S_IFDIR); }
+
+bool EntryExists(const std::string& dosPath) {
+  detail::ResolvedPath path;
+  return detail::ResolvePath(dosPath, path, false) == kOk && path.exists;
+}
+
+bool IsSymbolicLink(const std::string& dosPath) {
+  detail::ResolvedPath path;
+  if (ResolveExisting(dosPath, path) != kOk || path.isRoot) return false;
+  struct stat info;
+  return lstat(path.host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string ResolvedDosPath(const std::string& dosPath) {
+  detail::ResolvedPath path;
+  if (detail::ResolvePath(dosPath, path, false) != kOk) return "";
+  char resolved[PATH_MAX];
+  if (path.exists || path.isRoot) {
+    if (realpath(path.host.c_str(), resolved) == nullptr) return "";
+    return DosPathOfHost(resolved);
+  }
+  if (realpath(path.hostParent.c_str(), resolved) == nullptr) return "";
+  const std::string parent = DosPathOfHost(resolved);
+  if (parent.empty()) return "";
+  return parent.back() == '\\' ? parent + path.leaf : parent + "\\" + path.leaf;
+}
 
 std::string OnDiskName(const std::string& dosPath) {
   detail::ResolvedPath path;
@@ -68,7 +209,7 @@ bool GetFileTime(const std::string& dosPath, uint32_t& packed) {
   return Succeed();
 }
 
-bool SetFileTime(const std::string& dosPath, uint32_t packed) {
+bool SetFileTime(const std::string& dosPath, uint32_t packed, bool followLinks) {
   detail::ResolvedPath path;
   int error = ResolveExisting(dosPath, path);
   if (error != kOk) return Fail(error);
@@ -77,7 +218,8 @@ bool SetFileTime(const std::string& dosPath, uint32_t packed) {
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = HostTimeFromDos(packed);
   times[1].tv_nsec = 0;
-  if (utimensat(AT_FDCWD, path.host.c_str(), times, 0) != 0) return Fail(DosErrorFromErrno(errno, true));
+  const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+  if (utimensat(AT_FDCWD, path.host.c_str(), times, flags) != 0) return Fail(DosErrorFromErrno(errno, true));
   return Succeed();
 }
 
@@ -86,14 +228,10 @@ bool SyncDirectory(const std::string& dosDirPath) {
   int error = detail::ResolvePath(dosDirPath, path, false);
   if (error != kOk) return Fail(error);
   if (!path.exists) return Fail(kPathNotFound);
-  int fd = open(path.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno));
+  if (!detail::IsDirectory(path.host)) return Fail(kPathNotFound);
   // Some file systems cannot sync a directory; their entries are then as
   // stable as they can be made.
-  bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-  int syncError = errno;
-  close(fd);
-  if (!synced) return Fail(DosErrorFromErrno(syncError, true));
+  if (!detail::SyncHostDirectory(path.host)) return Fail(kDiskWrite);
   return Succeed();
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/file_ops.h"
+#include "platform/host_calls.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 
@@ -20,7 +21,8 @@ namespace {
 int RenameError(int hostErrno) {
   if (hostErrno == ENOENT) return kFileNotFound;
   if (hostErrno == ENOTDIR) return kPathNotFound;
-  return DosErrorFromErrno(hostErrno);
+  // A rename writes the directory: an I/O error there is a write error.
+  return DosErrorFromErrno(hostErrno, /*writing=*/true);
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {
@@ -31,11 +33,11 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 
 // Renames without ever replacing `to`. 0 or a DOS error.
 int MoveNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+  if (detail::RenameCall(from.c_str(), to.c_str(), /*replace=*/false) == 0) return kOk;
   if (errno != EINVAL && errno != ENOSYS) return RenameError(errno);
   // A file system without the no-replace rename: link fails on an existing name.
-  if (link(from.c_str(), to.c_str()) != 0) return RenameError(errno);
-  if (unlink(from.c_str()) != 0) {
+  if (detail::LinkCall(from.c_str(), to.c_str()) != 0) return RenameError(errno);
+  if (detail::UnlinkCall(from.c_str()) != 0) {
     int error = errno;
     unlink(to.c_str());
     return RenameError(error);

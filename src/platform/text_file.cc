@@ -1,5 +1,7 @@
 // Text files: lines ended by CR, CR LF or LF alone on reading, a Ctrl-Z as
-// the end of the file; CR LF on writing.
+// the end of the file, read in large blocks; on writing, lines with the line
+// end asked for, gathered in a large buffer, and a way back for every way a
+// file is opened for writing.
 #include "platform/text_file.h"
 
 #include <cerrno>
@@ -7,165 +9,343 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host_calls.h"
 #include "platform/host_file.h"
+#include "platform/host_path.h"
 #include "platform/io_result.h"
+#include "platform/new_files.h"
 
 namespace kvl::dos {
 
 namespace {
 
-constexpr int kCtrlZ = 26;
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kWriteBlock = 64 * 1024;
+// The digest: 64-bit FNV-1a.
+constexpr uint64_t kDigestStart = 14695981039346656037ull;
+constexpr uint64_t kDigestPrime = 1099511628211ull;
+
+uint64_t AddToDigest(uint64_t digest, std::string_view bytes) {
+  for (char c : bytes) {
+    digest ^= static_cast<unsigned char>(c);
+    digest *= kDigestPrime;
+  }
+  return digest;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ reading
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TextReader::Open(const std::string& dosPath) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  name_ = dosPath;
+  buffer_.clear();
+  pos_ = 0;
+  atEnd_ = false;
+  readFailed_ = false;
+  firstLineEnd_.clear();
+  lineEndKnown_ = false;
+  consumed_ = 0;
+  const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_);
+  if (error != kOk) return Fail(error);
+  buffer_.reserve(kReadBlock);
+  digest_ = kDigestStart;
+  return Succeed();
+}
+
+// Reads the next block; false at the physical end or on a read error.
+bool TextReader::Fill() {
+  if (atEnd_) return false;
+  buffer_.resize(kReadBlock);
+  ssize_t count;
+  do {
+    count = read(fd_, buffer_.data(), kReadBlock);
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) {
+    buffer_.clear();
+    pos_ = 0;
+    atEnd_ = true;
+    readFailed_ = count < 0;
+    return false;
+  }
+  buffer_.resize(static_cast<std::size_t>(count));
+  pos_ = 0;
+  return true;
+}
+
+int TextReader::Peek() {
+  if (pos_ >= buffer_.size() && !Fill()) return EOF;
+  const char c = buffer_[pos_];
+  if (c == kCtrlZ) {
+    atEnd_ = true;
+    buffer_.clear();
+    pos_ = 0;
+    return EOF;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+int TextReader::Next() {
+  const int c = Peek();
+  if (c != EOF) {
+    ++pos_;
+    ++consumed_;
+    digest_ = AddToDigest(digest_, std::string_view(&buffer_[pos_ - 1], 1));
+  }
+  return c;
+}
+
+bool TextReader::Eof() {
+  if (fd_ < 0) {
+    SetIoResult(kFileNotOpen);
+    return true;
+  }
+  if (Peek() != EOF) return false;
+  if (readFailed_) SetIoResult(kDiskRead);
+  return true;
+}
+
+bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
+  line.clear();
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (Peek() == EOF) return Fail(readFailed_ ? kDiskRead : kOk);
+  for (;;) {
+    // The rest of the line within this block, up to its end or a Ctrl-Z.
+    if (pos_ >= buffer_.size() && !Fill()) break;
+    const char* start = buffer_.data() + pos_;
+    const std::size_t left = buffer_.size() - pos_;
+    std::size_t n = 0;
+    while (n < left && start[n] != '\r' && start[n] != '\n' && start[n] != kCtrlZ) ++n;
+    if (line.size() < maxLength) line.append(start, std::min(n, maxLength - line.size()));
+    digest_ = AddToDigest(digest_, std::string_view(start, n));
+    consumed_ += n;
+    pos_ += n;
+    if (n < left) break;  // a line end or a Ctrl-Z stands at pos_
+  }
+  const int end = Peek();
+  if (end == '\r' || end == '\n') {
+    Next();
+    std::string lineEnd(1, static_cast<char>(end));
+    if (end == '\r' && Peek() == '\n') {
+      Next();
+      lineEnd = "\r\n";
+    }
+    if (!lineEndKnown_) {
+      lineEndKnown_ = true;
+      firstLineEnd_ = lineEnd;
+    }
+  }
+  if (readFailed_) return Fail(kDiskRead);
+  return Succeed();
+}
+
+bool TextReader::Close() {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  return closed ? Succeed() : Fail(kDiskRead);
+}
+
+// ------------------------------------------------------------------ writing
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TextWriter::Begin(const std::string& dosPath) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  mode_ = Mode::None;
+  name_ = dosPath;
+  hostPath_.clear();
+  hiddenPath_.clear();
+  buffer_.clear();
+  failure_ = 0;
+  appendStart_ = 0;
+  cutTail_.clear();
+  return true;
+}
+
+bool TextWriter::Create(const std::string& dosPath, NewName naming) {
+  Begin(dosPath);
+  const int error = detail::CreateNew(dosPath, fd_, naming, &hostPath_);
+  if (error != kOk) return Fail(error);
+  mode_ = Mode::Created;
+  return Succeed();
+}
+
+bool TextWriter::Replace(const std::string& dosPath) {
+  Begin(dosPath);
+  detail::ResolvedPath path;
+  int error = detail::ResolvePath(dosPath, path, false);
+  if (error != kOk) return Fail(error);
+  if (path.isRoot) return Fail(kAccessDenied);
+  if (!path.exists) return Fail(kFileNotFound);
+  struct stat old;
+  if (lstat(path.host.c_str(), &old) != 0) return Fail(DosErrorFromErrno(errno));
+  // A link is replaced itself; a file is judged by the DOS rules.
+  if (!S_ISLNK(old.st_mode)) {
+    if (!S_ISREG(old.st_mode)) return Fail(kAccessDenied);
+    if (detail::IsReadOnly(old)) return Fail(kAccessDenied);
+  }
+  error = detail::CreateHiddenFile(path.hostParent, fd_, hiddenPath_);
+  if (error != kOk) return Fail(error);
+  if (S_ISREG(old.st_mode)) detail::TakeModeAndOwner(fd_, old);
+  hostPath_ = path.host;
+  mode_ = Mode::Replacing;
+  return Succeed();
+}
+
+namespace {
 
 // A text file ending in Ctrl-Z gets new lines before it, not after it, so
 // that readers see them: the file is cut at the first Ctrl-Z of its last
-// 128 bytes.
-bool CutTrailingCtrlZ(int fd) {
+// 128 bytes. start and tail receive where it was cut and what was cut off.
+bool CutTrailingCtrlZ(int fd, long long& start, std::string& tail) {
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return true;
-  off_t start = info.st_size > 128 ? info.st_size - 128 : 0;
-  char tail[128];
-  ssize_t count = pread(fd, tail, sizeof tail, start);
+  if (fstat(fd, &info) != 0) return false;
+  start = info.st_size;
+  const off_t from = info.st_size > 128 ? info.st_size - 128 : 0;
+  char bytes[128];
+  const ssize_t count = pread(fd, bytes, sizeof bytes, from);
   if (count < 0) return false;
   for (ssize_t i = 0; i < count; ++i) {
-    if (tail[i] == kCtrlZ) return ftruncate(fd, start + i) == 0;
+    if (bytes[i] != kCtrlZ) continue;
+    start = from + i;
+    tail.assign(bytes + i, static_cast<std::size_t>(count - i));
+    return detail::TruncateCall(fd, from + i) == 0;
   }
   return true;
 }
 
 }  // namespace
 
-TextReader::~TextReader() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-bool TextReader::Open(const std::string& dosPath) {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  name_ = dosPath;
-  sawCtrlZ_ = false;
-  int fd = -1;
-  int error = detail::OpenExisting(dosPath, O_RDONLY, fd);
+bool TextWriter::Append(const std::string& dosPath, bool followLinks) {
+  Begin(dosPath);
+  int error = detail::OpenExisting(dosPath, O_RDWR, fd_, &hostPath_, followLinks);
   if (error != kOk) return Fail(error);
-  file_ = fdopen(fd, "rb");
-  if (file_ == nullptr) {
-    error = DosErrorFromErrno(errno);
-    close(fd);
+  if (!CutTrailingCtrlZ(fd_, appendStart_, cutTail_) || lseek(fd_, 0, SEEK_END) < 0) {
+    error = DosErrorFromErrno(errno, true);
+    close(fd_);
+    fd_ = -1;
     return Fail(error);
   }
+  mode_ = Mode::Appending;
   return Succeed();
 }
 
-int TextReader::Peek() {
-  if (sawCtrlZ_) return EOF;
-  int c = std::getc(file_);
-  if (c == EOF) return EOF;
-  if (c == kCtrlZ) {
-    sawCtrlZ_ = true;
-    return EOF;
+bool TextWriter::FlushBuffer() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t count = detail::WriteCall(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (failure_ == 0) failure_ = count < 0 ? DosErrorFromErrno(errno, true) : kDiskWrite;
+      buffer_.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
   }
-  std::ungetc(c, file_);
-  return c;
-}
-
-int TextReader::Next() {
-  if (sawCtrlZ_) return EOF;
-  int c = std::getc(file_);
-  if (c == kCtrlZ) {
-    sawCtrlZ_ = true;
-    return EOF;
-  }
-  return c;
-}
-
-bool TextReader::Eof() {
-  if (file_ == nullptr) {
-    SetIoResult(kFileNotOpen);
-    return true;
-  }
-  if (Peek() != EOF) return false;
-  if (std::ferror(file_)) SetIoResult(kDiskRead);
+  buffer_.clear();
   return true;
 }
 
-bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
-  line.clear();
-  if (file_ == nullptr) return Fail(kFileNotOpen);
-  int c = Next();
-  if (c == EOF) return Fail(std::ferror(file_) ? kDiskRead : kOk);
-  while (c != EOF && c != '\r' && c != '\n') {
-    if (line.size() < maxLength) line.push_back(static_cast<char>(c));
-    c = Next();
-  }
-  if (c == '\r' && Peek() == '\n') Next();
-  if (std::ferror(file_)) return Fail(kDiskRead);
-  return Succeed();
-}
-
-bool TextReader::Close() {
-  if (file_ == nullptr) return Fail(kFileNotOpen);
-  bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  return closed ? Succeed() : Fail(kDiskRead);
-}
-
-TextWriter::~TextWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-bool TextWriter::Create(const std::string& dosPath) {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  name_ = dosPath;
-  failed_ = false;
-  int fd = -1;
-  int error = detail::CreateForWriting(dosPath, fd);
-  if (error != kOk) return Fail(error);
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    error = DosErrorFromErrno(errno, true);
-    close(fd);
-    return Fail(error);
-  }
-  return Succeed();
-}
-
-bool TextWriter::Append(const std::string& dosPath) {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  name_ = dosPath;
-  failed_ = false;
-  int fd = -1;
-  int error = detail::OpenExisting(dosPath, O_RDWR, fd);
-  if (error != kOk) return Fail(error);
-  if (!CutTrailingCtrlZ(fd) || lseek(fd, 0, SEEK_END) < 0 || (file_ = fdopen(fd, "r+b")) == nullptr) {
-    error = DosErrorFromErrno(errno, true);
-    close(fd);
-    return Fail(error);
-  }
-  return Succeed();
-}
-
 bool TextWriter::Write(std::string_view text) {
-  if (file_ == nullptr) return Fail(kFileNotOpen);
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    failed_ = true;
-    return Fail(kDiskWrite);
-  }
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (failure_ != 0) return Fail(failure_);
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteBlock && !FlushBuffer()) return Fail(failure_);
   return Succeed();
 }
 
-bool TextWriter::WriteLine(std::string_view text) { return Write(text) && Write("\r\n"); }
+bool TextWriter::WriteLine(std::string_view text) {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (failure_ != 0) return Fail(failure_);
+  buffer_.append(text);
+  buffer_.append(lineEnd_);
+  if (buffer_.size() >= kWriteBlock && !FlushBuffer()) return Fail(failure_);
+  return Succeed();
+}
+
+bool TextWriter::Flush() {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (failure_ == 0) FlushBuffer();
+  return failure_ == 0 ? Succeed() : Fail(failure_);
+}
 
 bool TextWriter::Close(bool durable) {
-  if (file_ == nullptr) return Fail(kFileNotOpen);
-  int error = failed_ ? kDiskWrite : kOk;
-  if (std::fflush(file_) != 0) error = kDiskWrite;
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (failure_ == 0) FlushBuffer();
   // A device cannot be synced; only a file's own failure counts.
-  if (durable && fsync(fileno(file_)) != 0 && errno != EINVAL && errno != EROFS) error = kDiskWrite;
-  if (std::fclose(file_) != 0) error = kDiskWrite;
-  file_ = nullptr;
-  failed_ = false;
-  return error == kOk ? Succeed() : Fail(error);
+  if (failure_ == 0 && durable && detail::FsyncCall(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    failure_ = kDiskWrite;
+  }
+  if (detail::CloseCall(fd_) != 0 && failure_ == 0) failure_ = kDiskWrite;
+  fd_ = -1;
+  if (failure_ == 0 && mode_ == Mode::Replacing) {
+    if (detail::RenameCall(hiddenPath_.c_str(), hostPath_.c_str(), /*replace=*/true) != 0) {
+      failure_ = DosErrorFromErrno(errno, true);
+    } else {
+      hiddenPath_.clear();
+      if (durable) detail::SyncHostDirectory(detail::ParentOfHost(hostPath_));
+    }
+  }
+  if (failure_ != 0) return Fail(failure_);
+  mode_ = Mode::None;
+  return Succeed();
+}
+
+bool TextWriter::Abort() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  bool undone = true;
+  switch (mode_) {
+    case Mode::Created:
+      undone = detail::UnlinkCall(hostPath_.c_str()) == 0 || errno == ENOENT;
+      break;
+    case Mode::Replacing:
+      if (!hiddenPath_.empty()) undone = detail::UnlinkCall(hiddenPath_.c_str()) == 0 || errno == ENOENT;
+      break;
+    case Mode::Appending:
+      undone = CutBack();
+      break;
+    case Mode::None:
+      break;
+  }
+  mode_ = Mode::None;
+  buffer_.clear();
+  return undone;
+}
+
+bool TextWriter::CutBack() {
+  const int fd = open(hostPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  bool undone = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && detail::TruncateCall(fd, appendStart_) == 0;
+  if (undone && !cutTail_.empty()) {
+    undone = pwrite(fd, cutTail_.data(), cutTail_.size(), appendStart_) == static_cast<ssize_t>(cutTail_.size());
+  }
+  close(fd);
+  return undone;
+}
+
+bool TextWriter::TakeModeAndOwnerOf(const std::string& dosPath) {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  detail::ResolvedPath path;
+  if (detail::ResolvePath(dosPath, path, false) != kOk || !path.exists) return Fail(kFileNotFound);
+  struct stat info;
+  if (stat(path.host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Fail(kFileNotFound);
+  detail::TakeModeAndOwner(fd_, info);
+  return Succeed();
 }
 
 }  // namespace kvl::dos

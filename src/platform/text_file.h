@@ -1,11 +1,16 @@
 // Text files. Reading: a line ends at CR, CR LF or LF alone; a Ctrl-Z ends the
-// file; a line longer than asked for is cut and its rest skipped. Writing:
-// lines end with CR LF. Every operation sets the I/O result.
+// file; a line longer than asked for is cut and its rest skipped; the reader
+// notes the line end of the first line and what it read (length and a digest,
+// to recognise the text later). Writing: lines end with CR LF unless another
+// line end is set; output is gathered in a large buffer. Every operation sets
+// the I/O result.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/file_ops.h"
 
 namespace kvl::dos {
 
@@ -23,16 +28,31 @@ class TextReader {
   // of the file or on a read error (I/O result 100).
   bool ReadLine(std::string& line, std::size_t maxLength);
   bool Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   // The name the file was opened under, as the caller gave it.
   const std::string& Name() const { return name_; }
+  // The end of the first line read: "\r\n", "\n" or "\r"; "" before one was
+  // seen (or for a file of one line without an end).
+  const std::string& FirstLineEnd() const { return firstLineEnd_; }
+  // The bytes taken from the file so far (a Ctrl-Z and what follows it not
+  // counted), and a digest of them.
+  uint64_t BytesRead() const { return consumed_; }
+  uint64_t Digest() const { return digest_; }
 
  private:
   int Peek();
   int Next();
-  std::FILE* file_ = nullptr;
+  bool Fill();
+  int fd_ = -1;
   std::string name_;
-  bool sawCtrlZ_ = false;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool atEnd_ = false;     // the physical end, or a Ctrl-Z, was reached
+  bool readFailed_ = false;
+  std::string firstLineEnd_;
+  bool lineEndKnown_ = false;
+  uint64_t consumed_ = 0;
+  uint64_t digest_ = 0;
 };
 
 class TextWriter {
@@ -42,22 +62,56 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates (or empties) the file; a new name is stored in upper case.
-  bool Create(const std::string& dosPath);
-  // Opens an existing file for writing at its end.
-  bool Append(const std::string& dosPath);
+  // Makes a new file; 5 when the name exists in any form. A new name is
+  // stored in upper case unless AsGiven.
+  bool Create(const std::string& dosPath, NewName naming = NewName::UpperCase);
+  // Rewrites an existing regular file: the text goes to a hidden file beside
+  // it, which replaces it (the entry itself, a link included, never what a
+  // link points to) when Close succeeds; until then the old file is intact.
+  // 2 when there is no such file, 5 for a read-only file or a directory.
+  bool Replace(const std::string& dosPath);
+  // Opens an existing regular file for writing at its end (a Ctrl-Z in its
+  // last 128 bytes cut off first). With followLinks false a link is refused.
+  bool Append(const std::string& dosPath, bool followLinks = true);
+  // Gives the file being written the permission bits, owner and group of an
+  // existing regular file, as far as the process may set them. False when
+  // there is no such file (nothing changes then).
+  bool TakeModeAndOwnerOf(const std::string& dosPath);
+  // The line end WriteLine writes (CR LF by default).
+  void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
   bool Write(std::string_view text);
   bool WriteLine(std::string_view text);
-  // Closes the file; when durable, its contents are flushed to stable storage
-  // (fsync) first.
+  // Hands what is gathered to the file now (a failed write shows here, not
+  // only at Close).
+  bool Flush();
+  // Puts everything written on disk and closes the file; when durable, its
+  // contents are flushed to stable storage (fsync) first. False (and the
+  // first failure's I/O result) when any write, the flush or the close failed.
   bool Close(bool durable = false);
-  bool IsOpen() const { return file_ != nullptr; }
+  // Takes back what this writer did (also after a failed Close): a file it
+  // made is removed, a file it appended to is cut back to its old length and
+  // end, a replacement is dropped and the old file stays. False when that
+  // could not be done (the file could not be removed or cut back).
+  bool Abort();
+  bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  enum class Mode { None, Created, Replacing, Appending };
+  bool Begin(const std::string& dosPath);
+  bool FlushBuffer();
+  bool CutBack();
+  int fd_ = -1;
+  Mode mode_ = Mode::None;
   std::string name_;
-  bool failed_ = false;  // a write failed; Close reports it
+  std::string hostPath_;     // the file made, appended to or replaced
+  std::string hiddenPath_;   // Replacing: the hidden file that takes its place
+  std::string buffer_;
+  std::string lineEnd_ = "\r\n";
+  int failure_ = 0;          // the first failure's DOS error
+  // Appending: where the file was cut and what was cut off.
+  long long appendStart_ = 0;
+  std::string cutTail_;
 };
 
 }  // namespace kvl::dos

@@ -35,11 +35,10 @@ void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
     return;
   }
   const std::size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) {
-    entry.Name = DosUpperCase(line.substr(0, decltype(entry.Name)::kMaxLength));
-    return;
-  }
-  entry.Name = DosUpperCase(line.substr(0, std::min(blank, decltype(entry.Name)::kMaxLength)));
+  const std::string_view name = line.substr(0, std::min(blank, decltype(entry.Name)::kMaxLength));
+  entry.Spelling = name;
+  entry.Name = DosUpperCase(name);
+  if (blank == std::string_view::npos) return;
   std::string_view rest = line.substr(blank + 1);
   // Leading blanks go; a description of blanks only is empty.
   while (rest.size() > 1 && rest.front() == ' ') rest.remove_prefix(1);
@@ -55,6 +54,14 @@ std::string FileLineOf(std::string_view name, std::string_view description) {
   return line;
 }
 
+std::string_view WrittenName(const FileEntry& entry) {
+  const std::string_view spelling = entry.Spelling;
+  if (!spelling.empty() && spelling != entry.Name.str() && DosUpperCase(spelling) == entry.Name.str()) {
+    return spelling;
+  }
+  return entry.Name;
+}
+
 bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
   switch (entry.Kind) {
     case EntryKind::Comment:
@@ -62,7 +69,7 @@ bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
       return true;
     case EntryKind::Present:
     case EntryKind::Missing:
-      line = FileLineOf(entry.Name, entry.Description);
+      line = FileLineOf(WrittenName(entry), entry.Description);
       return true;
     default:
       return false;

@@ -31,6 +31,10 @@ void ParseCatalogueLine(std::string_view line, FileEntry& entry);
 // The name, then blanks up to and including column 13, then the description.
 std::string FileLineOf(std::string_view name, std::string_view description);
 
+// The name a catalogue line carries for a file entry: its Spelling when that
+// is its Name in another case, else its Name.
+std::string_view WrittenName(const FileEntry& entry);
+
 // The line FILES.BBS holds for an entry, without its line end. False for the
 // kinds that are not written (Orphan, Transferred, None).
 bool CatalogueLineOf(const FileEntry& entry, std::string& line);

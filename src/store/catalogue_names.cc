@@ -1,12 +1,13 @@
-// Replacing a catalogue under the name it has on disk.
+// The names of a catalogue, its backup and the writers' temporary files.
 #include "store/catalogue_names.h"
 
-#include "records/settings.h"
 #include "platform/file_ops.h"
-#include "platform/io_result.h"
+#include "store/catalogue_format.h"
 
 namespace kvl {
 namespace {
+
+constexpr std::string_view kTemporaryNames[] = {"$FILE$.$$$", "$DIR$.$$$", "$FILE$.BB$"};
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
@@ -26,41 +27,47 @@ std::string BackupNameOf(const std::string& onDisk) {
   return backup;
 }
 
+// The name a catalogue has on disk in folder, or its upper-case form.
+std::string OnDiskOrNew(const std::string& folder, const std::string& name) {
+  std::string onDisk = dos::OnDiskName(folder + "\\" + name);
+  if (const std::size_t cut = onDisk.find_last_of("\\/"); cut != std::string::npos) onDisk.erase(0, cut + 1);
+  return onDisk.empty() ? name : onDisk;
+}
+
 }  // namespace
 
 CatalogueNames NamesFor(const std::string& folder, const std::string& stem, const std::string& temporaryName) {
   CatalogueNames names;
+  names.folder = folder;
   names.temporary = folder + "\\" + temporaryName;
-  std::string onDisk = dos::OnDiskName(folder + "\\" + stem + ".BBS");
-  if (const std::size_t cut = onDisk.find_last_of("\\/"); cut != std::string::npos) onDisk.erase(0, cut + 1);
-  if (onDisk.empty()) onDisk = stem + ".BBS";
+  const std::string onDisk = OnDiskOrNew(folder, stem + ".BBS");
   names.catalogue = folder + "\\" + onDisk;
   names.backup = folder + "\\" + BackupNameOf(onDisk);
+  names.sibling = folder + "\\" + OnDiskOrNew(folder, stem == "DIR" ? "FILES.BBS" : "DIR.BBS");
   return names;
 }
 
-void RetireCatalogue(const CatalogueNames& names) {
-  // Each delete finds one spelling of the backup name; a second spelling
-  // would block the rename below.
-  for (int spellings = 0; spellings < 8 && dos::DeleteFile(names.backup); ++spellings) {
-  }
-  dos::TakeIoResult();
-  if (settings.NoBak) {
-    dos::DeleteFile(names.catalogue);
-  } else {
-    dos::RenameFile(names.catalogue, names.backup, dos::NewName::AsGiven);
-  }
-  dos::TakeIoResult();
+std::string TemporaryFamilyMember(std::string_view temporaryName, int member) {
+  std::string name(temporaryName);
+  if (member > 0 && !name.empty()) name.back() = static_cast<char>('0' + member - 1);
+  return name;
 }
 
-bool PutInPlace(const std::string& folder, const CatalogueNames& names) {
-  if (!dos::RenameFile(names.temporary, names.catalogue, dos::NewName::AsGiven)) return false;
-  dos::TakeIoResult();
-  // The new entry must be on disk before the program goes on; a directory that
-  // cannot be synced leaves the catalogue in place all the same.
-  dos::SyncDirectory(folder.size() == 2 && folder[1] == ':' ? folder + "\\" : folder);
-  dos::TakeIoResult();
-  return true;
+bool IsCatalogueFileName(std::string_view name) {
+  const std::string upper = DosUpperCase(name);
+  return upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "DIR.BBS" || upper == "DIR.BAK";
+}
+
+bool IsWriterTemporaryName(std::string_view name) {
+  const std::string upper = DosUpperCase(name);
+  for (std::string_view family : kTemporaryNames) {
+    if (upper.size() != family.size() || upper.compare(0, family.size() - 1, family.substr(0, family.size() - 1)) != 0) {
+      continue;
+    }
+    const char last = upper.back();
+    if (last == '$' || (last >= '0' && last <= '9')) return true;
+  }
+  return false;
 }
 
 }  // namespace kvl

@@ -9,6 +9,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
+#include "store/area_confinement.h"
 #include "store/catalogue_format.h"
 #include "store/export_format.h"
 #include "store/fatal_io.h"
@@ -49,36 +50,42 @@ std::vector<AreaNumber> AreaNumbersOf(std::string_view text) {
   return numbers;
 }
 
-// Without sysop rights a menu export may only create files in the
-// directories of the areas in the table.
-bool MayCreate(const std::string& path, const AreaTable& areas) {
-  if (settings.Sysop || settings.BatchSend) return true;
-  int error = 0;
-  const std::string full = dos::FullDosPath(path, &error);
-  dos::TakeIoResult();
-  if (full.empty() || error != 0) return false;
-  const std::size_t cut = full.rfind('\\');
-  if (cut == std::string::npos || cut + 1 >= full.size()) return false;
-  const std::string parent = DosUpperCase(full.substr(0, cut));
-  for (int n = 0; n <= areas.LastArea; ++n) {
-    const AreaRecord* area = areas.Area(n);
-    if (area == nullptr) continue;
-    // With its backslash, a root area's "C:" is the root, not the drive's
-    // current directory.
-    std::string folder = dos::FullDosPath(area->Folder() + "\\", &error);
-    dos::TakeIoResult();
-    if (folder.empty() || error != 0) continue;
-    if (folder.size() > 2 && folder.back() == '\\') folder.pop_back();
-    if (DosUpperCase(folder) == parent) return true;
+// Where an export may write. No export writes over an area's catalogue or a
+// writer's temporary file, by any path (emptying it would lose the area's
+// catalogue). Without sysop rights a menu export may only create files
+// directly in the directories of the areas offered, judged after links are
+// resolved, and never through a link. A batch export is started by whoever
+// may already use that shell, and is not limited otherwise.
+class Destinations {
+ public:
+  explicit Destinations(const AreaTable& areas) : confinement_(areas) {}
+
+  bool MayWrite(const std::string& path) const {
+    if (confinement_.IsAreaCatalogue(path)) return false;
+    if (settings.Sysop || settings.BatchSend) return true;
+    return confinement_.Holds(path) && !dos::IsSymbolicLink(path);
   }
-  return false;
+  // Appends go through a link only where links are allowed at all.
+  bool AppendFollowsLinks() const { return settings.Sysop || settings.BatchSend; }
+
+ private:
+  AreaConfinement confinement_;
+};
+
+// Makes the file, or writes a new one in the place of the entry of that
+// name (an existing file, or a link itself; never what a link points to).
+bool CreateOrReplace(dos::TextWriter& out, const std::string& path) {
+  return dos::EntryExists(path) ? out.Replace(path) : out.Create(path);
 }
 
-// Output to the export file; a failed write stops the program.
-void CheckWrite(bool ok, const dos::TextWriter& out) {
+// Output to the export file; a failed write stops the program, after taking
+// back what this export wrote to that file (a new file removed, an appended
+// one cut back, a replaced one left as it was).
+void CheckWrite(bool ok, dos::TextWriter& out) {
   int code = dos::TakeIoResult();
   if (ok && code == 0) return;
   if (code == 0) code = dos::kDiskWrite;
+  out.Abort();
   StopOnFileError(" Write error - ", out.Name(), code, kExitWriteError);
 }
 
@@ -124,28 +131,28 @@ Answer AskAppendOrRewrite() {
 
 // Opens the single destination file. 0, or the result code of the failure;
 // escaped is set when the operator chose Escape.
-int OpenDestination(const std::string& destination, const AreaTable& areas, dos::TextWriter& out,
+int OpenDestination(const std::string& destination, const Destinations& allowed, dos::TextWriter& out,
                     bool& escaped) {
   escaped = false;
   if (settings.BatchSend) {
-    const bool created = out.Create(destination);
+    const bool created = allowed.MayWrite(destination) && CreateOrReplace(out, destination);
     if (dos::TakeIoResult() == 0 && created) return 0;
     Write("Batch Send Aborted: Unable to open " + destination);
     WriteLn();
     return 4;
   }
   bool opened = false;
-  if (MayCreate(destination, areas)) {
+  if (allowed.MayWrite(destination)) {
     if (!dos::FileExists(destination)) {
       opened = out.Create(destination);
     } else {
       switch (AskAppendOrRewrite()) {
         case Answer::Append:
-          opened = out.Append(destination);
+          opened = out.Append(destination, allowed.AppendFollowsLinks());
           if (opened) Write("APPEND");
           break;
         case Answer::Rewrite:
-          opened = out.Create(destination);
+          opened = out.Replace(destination);
           if (opened) Write("REWRITE");
           break;
         case Answer::Escape:
@@ -164,13 +171,13 @@ int OpenDestination(const std::string& destination, const AreaTable& areas, dos:
 // Loads one area and writes it: to the single file, or (perAreaName not null)
 // to a file of its own in the area's directory. 0, or 5 when the area's file
 // cannot be created, 6 when the area cannot be loaded.
-int ExportArea(int number, const AreaRecord& area, const AreaTable& areas, const std::string* perAreaName,
+int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, const std::string* perAreaName,
                dos::TextWriter& single, AreaListing& listing) {
   const std::string folder = area.Folder();
   dos::TextWriter perAreaFile;
   if (perAreaName != nullptr) {
     const std::string path = folder + *perAreaName;
-    bool created = MayCreate(path, areas) && perAreaFile.Create(path);
+    bool created = allowed.MayWrite(path) && CreateOrReplace(perAreaFile, path);
     created = dos::TakeIoResult() == 0 && created;
     if (!created) {
       WriteLn();
@@ -228,12 +235,13 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
                                                                : std::string_view());
 
   const bool perArea = destination.front() == '*';
+  const Destinations allowed(areas);
   dos::TextWriter single;
   if (perArea) {
     destination.erase(0, 1);
   } else {
     bool escaped = false;
-    result = OpenDestination(destination, areas, single, escaped);
+    result = OpenDestination(destination, allowed, single, escaped);
     if (result != 0 || escaped) return;
   }
 
@@ -255,7 +263,7 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
     GotoXY(14, 24);
     WriteInt(number.value, 4);
     GotoXY(79, 24);
-    result = ExportArea(number.value, *area, areas, perArea ? &destination : nullptr, single, listing);
+    result = ExportArea(number.value, *area, allowed, perArea ? &destination : nullptr, single, listing);
     if (result != 0) return;
   }
 

@@ -1,19 +1,18 @@
 // The FILES.BBS writer: the listing goes to a temporary file, which replaces
-// the catalogue only when it is complete and on stable storage.
+// the catalogue only when it is complete and on stable storage; the old
+// catalogue stays in place until then, and after any failure.
 #include "store/files_bbs_writer.h"
 
 #include "records/settings.h"
+#include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
-#include "store/catalogue_names.h"
+#include "store/catalogue_replacement.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
 namespace {
-
-// Lines are gathered and handed to the file in blocks of this size.
-constexpr std::size_t kOutputBlock = 65535;
 
 // True (and the message at the cursor) when the last file operation failed.
 bool Failed(const char* label, const std::string& fileName) {
@@ -24,61 +23,54 @@ bool Failed(const char* label, const std::string& fileName) {
   return true;
 }
 
+// Writes every line of the listing and the end of the file; 0, or the code
+// of the step that failed (after its message). The temporary file is then
+// taken back.
+int WriteCatalogue(const AreaListing& listing, const CatalogueNames& names, dos::TextWriter& out) {
+  const CatalogueStyle style = StyleFor(listing.LineEnd);
+  out.SetLineEnd(style.lineEnd);
+  std::string line;
+  for (int n = 1; n <= listing.Count; ++n) {
+    if (!CatalogueLineOf(listing.Entry(n), line)) continue;
+    const bool written = out.WriteLine(line);
+    if (Failed(" Write - ", names.temporary) || !written) return 2;
+  }
+  const bool flushed = out.Flush();
+  if (Failed(" Write - ", names.temporary) || !flushed) return 2;
+  if (style.ctrlZ) {
+    const bool written = out.Write(std::string(1, kCtrlZ));
+    if (Failed(" EOF char - ", names.temporary) || !written) return 2;
+  }
+  const bool closed = out.Close(/*durable=*/true);
+  if (Failed(" Close - ", names.temporary) || !closed) return 3;
+  return 0;
+}
+
 }  // namespace
 
 void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& result) {
   result = 0;
-  const CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
-  std::string block;
-  block.reserve(kOutputBlock);
+  CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
 
   GotoXY(1, 10);
   SetColor(Error);
 
   dos::TextWriter out;
-  const bool created = out.Create(names.temporary);
+  const bool created = CreateTemporary(names, out);
   if (Failed(" Open - ", names.temporary) || !created) {
     result = 1;
     SetColor(Normal);
     return;
   }
-
-  std::string line;
-  for (int n = 1; n <= listing.Count; ++n) {
-    if (!CatalogueLineOf(listing.Entry(n), line)) continue;
-    if (block.size() + line.size() + 2 > kOutputBlock && !block.empty()) {
-      const bool written = out.Write(block);
-      block.clear();
-      if (Failed(" Write - ", names.temporary) || !written) {
-        result = 2;
-        return;
-      }
-    }
-    block += line;
-    block += "\r\n";
-  }
-  if (!block.empty()) {
-    const bool written = out.Write(block);
-    if (Failed(" Write - ", names.temporary) || !written) {
-      result = 2;
-      return;
-    }
-  }
-  if (settings.WriteEof) {
-    const bool written = out.Write(std::string(1, kCtrlZ));
-    if (Failed(" EOF char - ", names.temporary) || !written) {
-      result = 2;
-      return;
-    }
-  }
-  const bool closed = out.Close(/*durable=*/true);
-  if (Failed(" Close - ", names.temporary) || !closed) {
-    result = 3;
+  result = WriteCatalogue(listing, names, out);
+  if (result != 0) {
+    out.Abort();
     return;
   }
 
-  RetireCatalogue(names);
-  if (!PutInPlace(folder, names)) {
+  KeepBackup(names);
+  dos::TakeIoResult();
+  if (!PutInPlace(names)) {
     Failed(" Rename - ", names.temporary);
     result = 5;
   }

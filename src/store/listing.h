@@ -25,6 +25,10 @@ struct FileEntry {
   bool Marked = false;
   BoundedString<128> Text;  // comment lines
   BoundedString<12> Name;   // file lines, upper case
+  // The name as a catalogue line writes it: the on-disk spelling of a file
+  // that is present, the old line's spelling of a missing one; empty, or not
+  // Name in another case, means Name.
+  BoundedString<12> Spelling;
   uint32_t FileTime = 0;    // packed DOS date and time; 0 for Missing
   int64_t Size = 0;         // 0 for Missing
   BoundedString<80> Description;
@@ -41,6 +45,9 @@ struct AreaListing {
   int AreaNumber = 0;
   bool Changed = false;
   bool FilesBbsMissing = false;
+  // The end of FILES.BBS's first line when it was read ("\r\n", "\n" or
+  // "\r"); empty for a new catalogue (written with CR LF).
+  std::string LineEnd;
   int Count = 0;
   BoundedString<70> DirDescription;
   bool DirDescriptionChanged = false;

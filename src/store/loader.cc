@@ -12,6 +12,7 @@
 #include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
+#include "store/catalogue_names.h"
 #include "store/fatal_io.h"
 #include "store/name_index.h"
 #include "term/terminal.h"
@@ -41,9 +42,9 @@ void ReportOutOfHeap(int line) {
   dos::Delay(kOutOfHeapWaitMs);
 }
 
-bool IsCatalogueFile(const std::string& name) {
-  return name == "FILES.BBS" || name == "FILES.BAK" || name == "DIR.BBS" || name == "DIR.BAK";
-}
+// The program's own files are never entries: the catalogues, and the
+// writers' temporary files (a crash can leave one behind).
+bool IsProgramFile(const std::string& name) { return IsCatalogueFileName(name) || IsWriterTemporaryName(name); }
 
 // Stores a new, empty entry as entry Count + 1; null, after the report, when
 // there is no memory for it.
@@ -73,7 +74,7 @@ int ScanDirectory(const std::string& folder, DirectoryTable& table) {
   dos::TakeIoResult();
   std::size_t kept = 0;
   for (dos::DirEntry& file : table.slots) {
-    if (IsCatalogueFile(file.name)) continue;
+    if (IsProgramFile(file.name)) continue;
     if (static_cast<long>(kept) + 1 > limit) {
       ShowLoadMessage(std::string(" Exceeded Max Directory Entries - ") + kReviseConfig);
       table.slots.clear();
@@ -124,6 +125,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
     }
     dos::DirEntry& file = table.slots[slot];
     entry->Kind = EntryKind::Present;
+    entry->Spelling = file.hostName;
     entry->Size = file.size;
     entry->FileTime = file.time;
     file.name.clear();
@@ -143,6 +145,7 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
     FileEntry* entry = AddEntry(listing);
     if (entry == nullptr) return 1;
     entry->Name = file.name;
+    entry->Spelling = file.hostName;
     entry->Size = file.size;
     entry->FileTime = file.time;
     if (settings.AdoptAll) {
@@ -161,6 +164,7 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
 void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
   result = 0;
   listing.Count = 0;
+  listing.LineEnd.clear();
 
   DirectoryTable table;
   result = ScanDirectory(folder, table);
@@ -173,6 +177,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       dos::TakeIoResult();
       listing.FilesBbsMissing = false;
       result = ReadCatalogue(reader, listing, table);
+      listing.LineEnd = reader.FirstLineEnd();
       reader.Close();
       dos::TakeIoResult();
       if (result != 0) return;

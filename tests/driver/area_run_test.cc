@@ -2,10 +2,12 @@
 // and its reports; the export from the menu and in batch mode.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
 #include "driver/area_run.h"
+#include "platform/fault_injection.h"
 #include "records/settings.h"
 #include "menu/menu_fixture.h"
 
@@ -55,13 +57,41 @@ TEST_F(AreaRunTest, EmptyAreaGetsThePlaceholderButNoFilesBbs) {
   EXPECT_FALSE(bbs_.Exists("FILES/EMPTY/FILES.BBS"));
 }
 
-TEST_F(AreaRunTest, FailedFilesBbsWriteIsReportedAndItsCodeKept) {
+// A write-back that fails keeps the edits: after the message and a key the
+// editor comes back with the listing still changed (the cursor where it
+// was), and leaving it again writes the catalogue.
+TEST_F(AreaRunTest, AFailedWriteBringsTheEditorBackWithTheEdits) {
   settings.AdoptAll = true;
-  // The writer's temporary name is taken by a directory: it cannot be created.
-  bbs_.MakeDir("FILES/NEW/$file$.$$$");
-  EXPECT_EQ(Run(1, "", "Q "), 1);
-  EXPECT_NE(output_.find("Write FILES-BBS ERROR 1    press any key ... "), std::string::npos);
-  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+  dos::InjectFault({dos::FaultOp::Write, 1, ENOSPC});
+  EXPECT_EQ(Run(1, "", "Q Q"), 0);
+  dos::ClearFault();
+  EXPECT_NE(output_.find("Write FILES-BBS ERROR 2    press any key ... "), std::string::npos);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\nSTRAY.ZIP    \r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BAK"), "LISTED.ZIP   Listed upload\r\n\x1a");
+  EXPECT_FALSE(CallerWentAway());
+}
+
+// A failure that comes again offers to leave without writing: N brings the
+// editor back once more, Y leaves with the writer's code and the old
+// catalogue in place, as it was.
+TEST_F(AreaRunTest, ARepeatedFailureOffersToLeaveWithoutWriting) {
+  settings.AdoptAll = true;
+  for (const char* answer : {"N", "Y"}) {
+    SCOPED_TRACE(answer);
+    dos::InjectFault({dos::FaultOp::Create, 1, EIO});
+    dos::AddFault({dos::FaultOp::Create, 2, EIO});
+    const int error = Run(1, "", std::string("Q Q ") + answer + "Q");
+    dos::ClearFault();
+    EXPECT_NE(output_.find("Leave the area without writing the changes? (y/n) "), std::string::npos);
+    if (std::string(answer) == "N") {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\nSTRAY.ZIP    \r\n\x1a");
+      bbs_.WriteFile("FILES/NEW/FILES.BBS", "LISTED.ZIP   Listed upload\r\n\x1a");
+    } else {
+      EXPECT_EQ(error, 1);
+      EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+    }
+  }
 }
 
 TEST_F(AreaRunTest, LoadFailureEndsTheRunAtOnceWithItsCode) {

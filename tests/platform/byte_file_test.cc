@@ -2,6 +2,8 @@
 #include "platform/byte_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "platform/fault_injection.h"
 #include "platform/io_result.h"
 #include "support/temp_bbs.h"
 
@@ -90,13 +93,12 @@ TEST(ByteFileTest, OpenErrors) {
 
 TEST(ByteFileTest, DiskFullGives101) {
   TempBbs bbs;
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  std::string map = bbs.DriveMap() + ";E=/dev";
-  ASSERT_TRUE(InitDrives(map.c_str()));
+  InjectFault({FaultOp::Write, 1, ENOSPC});
   ByteFile file;
-  ASSERT_TRUE(file.Create("E:\\full"));
+  ASSERT_TRUE(file.Create("FULL.BIN"));
   EXPECT_FALSE(file.Write("x", 1));
   EXPECT_EQ(TakeIoResult(), kDiskWrite);
+  ClearFault();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <iterator>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "platform/fault_injection.h"
 #include "platform/io_result.h"
 #include "support/temp_bbs.h"
 
@@ -134,15 +138,73 @@ TEST(TextWriterTest, LinesEndWithCrLfAndNewNameIsUpperCase) {
   EXPECT_EQ(TakeIoResult(), kFileNotOpen);
 }
 
-TEST(TextWriterTest, CreateKeepsAnExistingOnDiskName) {
+// A file is only ever made new: a name that exists in any form, in any
+// case, is refused and left as it is; nothing is written through a link.
+TEST(TextWriterTest, CreateMakesOnlyNewFiles) {
   TempBbs bbs;
   bbs.WriteFile("files.bbs", "old contents");
+  bbs.WriteFile("OUT/TARGET.TXT", "outside");
+  bbs.MakeDir("AREA");
+  ASSERT_EQ(symlink("../OUT/TARGET.TXT", bbs.Host("AREA/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../OUT/DANGLE.TXT", bbs.Host("AREA/DLINK.TXT").c_str()), 0);
+  for (const char* path : {"FILES.BBS", "Files.Bbs", "AREA\\LINK.TXT", "AREA\\dlink.txt"}) {
+    TextWriter writer;
+    EXPECT_FALSE(writer.Create(path)) << path;
+    EXPECT_EQ(TakeIoResult(), kAccessDenied) << path;
+  }
+  EXPECT_EQ(bbs.ReadFile("files.bbs"), "old contents");
+  EXPECT_EQ(bbs.ReadFile("OUT/TARGET.TXT"), "outside");
+  EXPECT_FALSE(bbs.Exists("OUT/DANGLE.TXT"));
+}
+
+// Rewriting an existing file: the old one stays whole until the new text is
+// complete, then the entry itself is replaced (a link included, never what
+// it points to), with the old file's permission bits.
+TEST(TextWriterTest, ReplaceTakesThePlaceOfTheEntryOnlyWhenComplete) {
+  TempBbs bbs;
+  bbs.WriteFile("list.txt", "old");
+  ASSERT_EQ(chmod(bbs.Host("list.txt").c_str(), 0640), 0);
+  bbs.WriteFile("OUT/TARGET.TXT", "outside");
+  ASSERT_EQ(symlink("OUT/TARGET.TXT", bbs.Host("LINK.TXT").c_str()), 0);
+
   TextWriter writer;
-  ASSERT_TRUE(writer.Create("FILES.BBS"));
+  ASSERT_TRUE(writer.Replace("LIST.TXT"));
   ASSERT_TRUE(writer.WriteLine("new"));
+  EXPECT_EQ(bbs.ReadFile("list.txt"), "old");
+  ASSERT_TRUE(writer.Close(true));
+  EXPECT_EQ(bbs.ReadFile("list.txt"), "new\r\n");
+  struct stat info;
+  ASSERT_EQ(stat(bbs.Host("list.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  ASSERT_TRUE(writer.Replace("LINK.TXT"));
+  ASSERT_TRUE(writer.WriteLine("mine"));
   ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(bbs.ReadFile("files.bbs"), "new\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Root()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(bbs.ReadFile("OUT/TARGET.TXT"), "outside");
+  ASSERT_EQ(lstat(bbs.Host("LINK.TXT").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(bbs.ReadFile("LINK.TXT"), "mine\r\n");
+  // Nothing of the writer's own is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Root()), std::filesystem::directory_iterator()), 3);
+}
+
+// Abort takes back what a writer did, however it opened its file.
+TEST(TextWriterTest, AbortTakesBackWhatWasWritten) {
+  TempBbs bbs;
+  bbs.WriteFile("LOG.TXT", "one\r\n\x1a");
+  bbs.WriteFile("OLD.TXT", "old");
+  TextWriter made, appended, replaced;
+  ASSERT_TRUE(made.Create("NEW.TXT"));
+  ASSERT_TRUE(appended.Append("LOG.TXT"));
+  ASSERT_TRUE(replaced.Replace("OLD.TXT"));
+  for (TextWriter* writer : {&made, &appended, &replaced}) {
+    ASSERT_TRUE(writer->WriteLine(std::string(70 * 1024, 'x')));
+    writer->Abort();
+  }
+  EXPECT_FALSE(bbs.Exists("NEW.TXT"));
+  EXPECT_EQ(bbs.ReadFile("LOG.TXT"), "one\r\n\x1a");
+  EXPECT_EQ(bbs.ReadFile("OLD.TXT"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Root()), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(TextWriterTest, CreateErrors) {
@@ -158,6 +220,7 @@ TEST(TextWriterTest, CreateErrors) {
       {"C:\\NODIR\\NEW.TXT", kPathNotFound},
       {"LOCKED.TXT", kAccessDenied},
       {"DIR", kAccessDenied},
+      {"locked.txt", kAccessDenied},
       {"Q:\\NEW.TXT", kInvalidDrive},
   };
   for (const Case& c : cases) {
@@ -184,20 +247,48 @@ TEST(TextWriterTest, AppendWritesBeforeTheClosingCtrlZ) {
   }
 }
 
+// A full disk at any write, or at the sync or the close, is reported as a
+// write error (101), by Close at the latest.
 TEST(TextWriterTest, DiskFullGives101) {
   TempBbs bbs;
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::string map = bbs.DriveMap() + ";E=/dev";
-  ASSERT_TRUE(InitDrives(map.c_str()));
-  TextWriter writer;
-  ASSERT_TRUE(writer.Create("E:\\FULL"));
-  std::string block(64 * 1024, 'x');
-  bool allWritten = writer.Write(block) && writer.Write(block);
-  if (!allWritten) {
+  for (FaultOp op : {FaultOp::Write, FaultOp::Fsync, FaultOp::Close}) {
+    InjectFault({op, 1, ENOSPC});
+    TextWriter writer;
+    ASSERT_TRUE(writer.Create("FULL.TXT"));
+    const std::string block(64 * 1024, 'x');
+    if (!(writer.Write(block) && writer.Write(block))) {
+      EXPECT_EQ(TakeIoResult(), kDiskWrite);
+    }
+    EXPECT_FALSE(writer.Close(true));
     EXPECT_EQ(TakeIoResult(), kDiskWrite);
+    writer.Abort();
+    ClearFault();
   }
-  EXPECT_FALSE(writer.Close(true));
-  EXPECT_EQ(TakeIoResult(), kDiskWrite);
+  EXPECT_FALSE(bbs.Exists("FULL.TXT"));
+}
+
+// The reader notes the end of the first line and recognises the text it read.
+TEST(TextReaderTest, FirstLineEndAndDigest) {
+  TempBbs bbs;
+  struct Case {
+    std::string bytes, lineEnd;
+  } cases[] = {{"A\r\nB\n", "\r\n"}, {"A\nB\r\n", "\n"}, {"A\rB", "\r"}, {"A", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    bbs.WriteFile("T.TXT", c.bytes + "\x1a" + "junk");
+    TextReader reader;
+    ASSERT_TRUE(reader.Open("T.TXT"));
+    std::string line;
+    while (reader.ReadLine(line, 128)) {
+    }
+    EXPECT_EQ(reader.FirstLineEnd(), c.lineEnd) << c.bytes;
+    EXPECT_EQ(reader.BytesRead(), c.bytes.size()) << c.bytes;
+    TextReader again;
+    bbs.WriteFile("U.TXT", c.bytes);
+    ASSERT_TRUE(again.Open("U.TXT"));
+    while (again.ReadLine(line, 128)) {
+    }
+    EXPECT_EQ(again.Digest(), reader.Digest()) << c.bytes;
+  }
 }
 
 }  // namespace

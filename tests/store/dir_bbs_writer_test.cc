@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
+#include "platform/fault_injection.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -60,18 +63,40 @@ TEST_F(DirBbsWriterTest, NoBakLeavesNoBackup) {
   EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "New\r\n\x1a");
 }
 
-TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode5) {
-  // Neither can the temporary file be made nor deleted afterwards.
-  EXPECT_EQ(WriteDescription("Lost", "C:\\NOPE"), 5);
+// A temporary file that could not be made is not deleted afterwards: the
+// code is 1, as for any failed create.
+TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode1) {
+  EXPECT_EQ(WriteDescription("Lost", "C:\\NOPE"), 1);
   EXPECT_FALSE(bbs_.Exists("NOPE"));
 }
 
-TEST_F(DirBbsWriterTest, BlockedRenameGivesCode4) {
+TEST_F(DirBbsWriterTest, AFailedRenameGivesCode4AndKeepsTheOldFile) {
   bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
-  bbs_.WriteFile("AREA/DIR.BAK/KEEP.TXT", "k");
+  dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
   EXPECT_EQ(WriteDescription("New"), 4);
+  dos::ClearFault();
   EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Old\r\n");
-  EXPECT_EQ(bbs_.ReadFile("AREA/$DIR$.$$$"), "New\r\n\x1a");
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"DIR.BBS", "DIR.BAK"}));
+}
+
+// The cleanup after a failed write that cannot remove the temporary file.
+TEST_F(DirBbsWriterTest, ATemporaryFileThatCannotBeRemovedGivesCode5) {
+  bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
+  dos::InjectFault({dos::FaultOp::Close, 1, EIO});
+  dos::AddFault({dos::FaultOp::Unlink, 1, EIO});
+  EXPECT_EQ(WriteDescription("New"), 5);
+  dos::ClearFault();
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Old\r\n");
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"$dir$.$$$", "DIR.BBS"}));
+}
+
+// DIR.BBS keeps its line end; a Unix one gets no Ctrl-Z.
+TEST_F(DirBbsWriterTest, KeepsTheLineEndOfTheOldFile) {
+  for (const char* eol : {"\n", "\r", "\r\n"}) {
+    bbs_.WriteFile("AREA/DIR.BBS", std::string("Old") + eol);
+    EXPECT_EQ(WriteDescription("New"), 0);
+    EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), std::string("New") + eol + (std::string(eol) == "\n" ? "" : "\x1a"));
+  }
 }
 
 }  // namespace

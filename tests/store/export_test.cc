@@ -4,10 +4,15 @@
 #include "store/export_format.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 
 #include "platform/drives.h"
+#include "platform/fault_injection.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -324,17 +329,112 @@ TEST(ExportLine, SizesWiderThanTheColumnAreWrittenInFull) {
 
 using ExportDeathTest = ExportTest;
 
-TEST_F(ExportDeathTest, AWriteErrorStopsTheProgram) {
-  std::filesystem::create_symlink("/dev/full", bbs_.Host("FULL.TXT"));
-  settings.BatchSend = true;
-  screen_->EchoToStderr();
+// A write error stops the program with 101, after taking back what the
+// export wrote: a new file is removed, an appended one cut back to what it
+// was, a rewritten one left as it was.
+TEST_F(ExportDeathTest, AWriteErrorStopsTheProgramAndTakesBackWhatItWrote) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        Export("SEND 1 3 TO FULL.TXT");
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(101), "Write error - FULL.TXT disk write error - program stopped");
+  const std::string old = "old export\r\n\x1a";
+  struct Case {
+    const char* what;
+    bool batch;
+    const char* keys;
+    const char* destination;
+  } cases[] = {
+      {"a new file", true, "", "FULL.TXT"},
+      {"a rewrite in batch", true, "", "OLD.TXT"},
+      {"an append", false, "A", "OLD.TXT"},
+      {"a rewrite from the menu", false, "R", "OLD.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bbs_.WriteFile("OLD.TXT", old);
+    settings.BatchSend = c.batch;
+    InstallScreen(c.keys);
+    screen_->EchoToStderr();
+    EXPECT_EXIT(
+        {
+          dos::InjectFault({dos::FaultOp::Write, 1, ENOSPC});
+          Export(std::string("SEND 1 3 TO ") + c.destination);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(101),
+        std::string("Write error - ") + c.destination + " disk write error - program stopped");
+    EXPECT_FALSE(bbs_.Exists("FULL.TXT"));
+    EXPECT_EQ(bbs_.ReadFile("OLD.TXT"), old);
+    EXPECT_EQ(NamesIn(""), (std::set<std::string>{"AREA1", "AREA3", "AREA5", "AREA7", "OLD.TXT"}));
+  }
+}
+
+// No export writes over an area's catalogue, its backup or a writer's
+// temporary file, whatever path leads there, with or without sysop rights,
+// from the menu or in batch: such a destination fails as one that cannot be
+// opened, and the catalogue is untouched.
+TEST_F(ExportTest, NoExportWritesOverACatalogue) {
+  bbs_.WriteFile("AREA1/FILES.BAK", "backup\r\n");
+  bbs_.WriteFile("AREA1/DIR.BBS", "Area one\r\n");
+  bbs_.WriteFile("AREA1/$FILE$.$$$", "left by a crash");
+  bbs_.MakeDir("LINKS");
+  ASSERT_EQ(symlink("../AREA1/FILES.BBS", bbs_.Host("AREA1/LNK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../AREA1", bbs_.Host("LINKS/AREA").c_str()), 0);
+  const std::set<std::string> before = NamesIn("AREA1");
+  const std::string catalogue = bbs_.ReadFile("AREA1/FILES.BBS");
+  struct Case {
+    const char* statement;
+    int menuResult, batchResult;
+  } cases[] = {
+      {"SEND 1 TO C:\\AREA1\\FILES.BBS", 7, 4},
+      {"SEND 1 TO c:/area1/files.bak", 7, 4},
+      {"SEND 1 TO C:\\AREA1\\DIR.BBS", 7, 4},
+      {"SEND 1 TO C:\\AREA1\\$FILE$.$$$", 7, 4},
+      {"SEND 1 TO C:\\AREA3\\..\\AREA1\\FILES.BBS", 7, 4},
+      {"SEND 1 TO C:\\LINKS\\AREA\\FILES.BBS", 7, 4},
+      {"SEND 1 TO C:\\AREA1\\LNK.TXT", 7, 4},
+      {"SEND 1 3 TO *\\FILES.BBS", 5, 5},
+      {"SEND 1 3 TO *\\dir.bak", 5, 5},
+  };
+  for (bool sysop : {true, false}) {
+    for (bool batch : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + (sysop ? " sysop" : "") + (batch ? " batch" : ""));
+        settings.Sysop = sysop;
+        settings.BatchSend = batch;
+        InstallScreen("RR");
+        EXPECT_EQ(Export(c.statement), batch ? c.batchResult : c.menuResult);
+        EXPECT_EQ(bbs_.ReadFile("AREA1/FILES.BBS"), catalogue);
+        EXPECT_EQ(NamesIn("AREA1"), before);
+      }
+    }
+  }
+  EXPECT_EQ(bbs_.ReadFile("AREA3/FILES.BBS"), "BAR.ZIP Three\r\n");
+}
+
+// Without sysop rights nothing is written through a link, and the
+// destination's directory is judged after links are resolved; a FIFO or a
+// dangling link is no file to write to (and nothing blocks).
+TEST_F(ExportTest, WithoutSysopRightsNothingIsWrittenThroughALink) {
+  settings.Sysop = false;
+  bbs_.WriteFile("OUTSIDE/TARGET.TXT", "outside");
+  ASSERT_EQ(symlink("../OUTSIDE/TARGET.TXT", bbs_.Host("AREA1/LNK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../OUTSIDE/DANGLE.TXT", bbs_.Host("AREA1/DLNK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../OUTSIDE", bbs_.Host("AREA1/OUT").c_str()), 0);
+  ASSERT_EQ(mkfifo(bbs_.Host("AREA1/FIFO.TXT").c_str(), 0644), 0);
+  for (const char* destination :
+       {"C:\\AREA1\\LNK.TXT", "C:\\AREA1\\DLNK.TXT", "C:\\AREA1\\OUT\\NEW.TXT", "C:\\AREA1\\FIFO.TXT"}) {
+    SCOPED_TRACE(destination);
+    InstallScreen("RA");
+    EXPECT_EQ(Export(std::string("SEND 1 TO ") + destination), 7);
+  }
+  EXPECT_EQ(bbs_.ReadFile("OUTSIDE/TARGET.TXT"), "outside");
+  EXPECT_EQ(NamesIn("OUTSIDE"), (std::set<std::string>{"TARGET.TXT"}));
+  // With sysop rights a rewrite replaces the link itself, not its target.
+  settings.Sysop = true;
+  InstallScreen("R");
+  EXPECT_EQ(Export("SEND 1 TO C:\\AREA1\\LNK.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("OUTSIDE/TARGET.TXT"), "outside");
+  EXPECT_EQ(bbs_.ReadFile("AREA1/LNK.TXT"), Area1() + "\r\n" + kCtrlZ);
+  settings.BatchSend = true;
+  EXPECT_EQ(Export("SEND 1 TO C:\\AREA1\\FIFO.TXT"), 4);
 }
 
 }  // namespace

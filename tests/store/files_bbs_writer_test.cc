@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
+#include "platform/fault_injection.h"
+#include "store/catalogue_names.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -83,11 +87,20 @@ TEST_F(FilesBbsWriterTest, NewCatalogueIsUpperCaseAndLeavesNoTemporaryFile) {
   EXPECT_EQ(screen_->Row(10), "");
 }
 
-TEST_F(FilesBbsWriterTest, AnOldTemporaryFileIsOverwritten) {
+// A file under the temporary name is someone else's (an upload, a link
+// planted there, what a crash left): it is left alone and the writer takes
+// the next free name of the same form.
+TEST_F(FilesBbsWriterTest, AFileUnderTheTemporaryNameIsLeftAlone) {
   bbs_.WriteFile("AREA/$FILE$.$$$", std::string(5000, 'z'));
+  bbs_.WriteFile("OUT/KEEP.TXT", "outside");
+  ASSERT_EQ(symlink("../OUT/KEEP.TXT", bbs_.Host("AREA/$file$.$$0").c_str()), 0);
+  ASSERT_EQ(symlink("../OUT/NEW.TXT", bbs_.Host("AREA/$file$.$$1").c_str()), 0);
   EXPECT_EQ(WriteListing(*OneLine("-- fresh")), 0);
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- fresh\r\n\x1a");
-  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"FILES.BBS"}));
+  EXPECT_EQ(bbs_.ReadFile("AREA/$FILE$.$$$"), std::string(5000, 'z'));
+  EXPECT_EQ(bbs_.ReadFile("OUT/KEEP.TXT"), "outside");
+  EXPECT_FALSE(bbs_.Exists("OUT/NEW.TXT"));
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"$FILE$.$$$", "$file$.$$0", "$file$.$$1", "FILES.BBS"}));
 }
 
 TEST_F(FilesBbsWriterTest, TwoWritesKeepTheFirstAsBackup) {
@@ -142,12 +155,14 @@ TEST_F(FilesBbsWriterTest, MissingDirectoryFailsWithCode1OnRow10) {
   EXPECT_FALSE(bbs_.Exists("NOPE"));
 }
 
-TEST_F(FilesBbsWriterTest, TemporaryThatCannotBeCreatedLeavesTheCatalogueAlone) {
+TEST_F(FilesBbsWriterTest, NoFreeTemporaryNameLeavesTheCatalogueAlone) {
   bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
   bbs_.WriteFile("AREA/FILES.BAK", "-- backup\r\n");
-  bbs_.MakeDir("AREA/$FILE$.$$$");  // a directory where the temporary file goes
+  for (int member = 0; member < kTemporaryFamilySize; ++member) {
+    bbs_.MakeDir("AREA/" + TemporaryFamilyMember("$FILE$.$$$", member));
+  }
   EXPECT_EQ(WriteListing(*OneLine("-- new")), 1);
-  EXPECT_EQ(screen_->Row(10).rfind(" Open - C:\\AREA\\$file$.$$$ ", 0), 0u) << screen_->Row(10);
+  ExpectMessage(10, " Open - C:\\AREA\\$file$.$$$ file access denied  ", Error);
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), "-- backup\r\n");
   ExpectNormalColours();
@@ -162,17 +177,27 @@ TEST_F(FilesBbsWriterTest, ReadOnlyDirectoryLeavesTheCatalogueAlone) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
 }
 
-TEST_F(FilesBbsWriterTest, BlockedRenameFailsWithCode5AndKeepsTheNewCatalogue) {
-  // A directory named FILES.BAK can be neither deleted nor replaced, so the
-  // old catalogue stays where it is and the rename into place fails.
+// A rename into place that fails leaves the old catalogue where it was and
+// no temporary file behind; the colours of the message stay for the caller.
+TEST_F(FilesBbsWriterTest, AFailedRenameKeepsTheOldCatalogue) {
   bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
-  bbs_.WriteFile("AREA/FILES.BAK/KEEP.TXT", "k");
+  dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
   EXPECT_EQ(WriteListing(*OneLine("-- new")), 5);
-  EXPECT_EQ(screen_->Row(10).rfind(" Rename - C:\\AREA\\$file$.$$$ ", 0), 0u) << screen_->Row(10);
-  EXPECT_EQ(screen_->At(2, 10).bg, test::ColorsOf(Error).bg);
+  dos::ClearFault();
+  ExpectMessage(10, " Rename - C:\\AREA\\$file$.$$$ disk write error  ", Error);
   ExpectNormalColours();
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
-  EXPECT_EQ(bbs_.ReadFile("AREA/$FILE$.$$$"), "-- new\r\n\x1a");
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"FILES.BBS", "FILES.BAK"}));
+}
+
+// A directory named FILES.BAK cannot become the backup; the catalogue is
+// written all the same.
+TEST_F(FilesBbsWriterTest, ADirectoryNamedLikeTheBackupDoesNotStopTheWrite) {
+  bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
+  bbs_.WriteFile("AREA/FILES.BAK/KEEP.TXT", "k");
+  EXPECT_EQ(WriteListing(*OneLine("-- new")), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- new\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK/KEEP.TXT"), "k");
 }
 
 // --- round trip -----------------------------------------------------------
@@ -205,19 +230,15 @@ TEST_P(RoundTripTest, LoadAndWriteGivesTheCanonicalCatalogue) {
   auto listing = Load("C:\\AREA", result);
   ASSERT_EQ(result, 0);
   ASSERT_EQ(WriteListing(*listing), 0);
-  const std::string canonical =
-      "-*- Uploads -*-\r\n"
-      "\r\n"
-      " indented comment  \r\n"
-      "FOO.ZIP      A program\r\n"
-      "BAR.ZIP      Spaced out   \r\n"
-      "GONE.ZIP     \r\n"
-      "FOO.ZIP      duplicate line\r\n"
-      "%percent\r\n"
-      "@end of the public part\r\n"
-      "AVERYLONGNAM cut name\r\n"
-      "\x1b[1mcoloured\r\n"
-      "\x1a";
+  // The catalogue keeps its line ends and the names their spelling on disk;
+  // a Unix catalogue (LF) gets no Ctrl-Z.
+  std::string canonical;
+  for (const char* line : {"-*- Uploads -*-", "", " indented comment  ", "FOO.ZIP      A program",
+                           "BAR.ZIP      Spaced out   ", "GONE.ZIP     ", "FOO.ZIP      duplicate line", "%percent",
+                           "@end of the public part", "AVERYLONGNAM cut name", "\x1b[1mcoloured"}) {
+    canonical += line + eol;
+  }
+  if (eol != "\n") canonical += "\x1a";
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), input);
 

@@ -12,8 +12,8 @@
 namespace kvl {
 namespace {
 
-// The writer's code when the catalogue is complete only in the temporary
-// file; the old one may already be FILES.BAK, leaving no FILES.BBS.
+// The writer's code when the new catalogue could not take the old one's
+// place (the old one is still there).
 constexpr int kRenameIntoPlaceFailed = 5;
 
 void WaitForKey() {
@@ -35,8 +35,8 @@ void RegenerateArea(EditorState& state) {
   if (result != 0) {
     // The writer's messages stand from row 10 on. The listing stays as it
     // was, and so does Changed: what could not be written now is written
-    // when the area is left. When the rename into place failed there may be
-    // no FILES.BBS left, so the listing counts as changed in any case.
+    // when the area is left. When the rename into place failed the listing
+    // counts as changed in any case, so that leaving the area tries again.
     if (result == kRenameIntoPlaceFailed) listing.Changed = true;
     WaitForKey();
     state.RedrawPage = true;
@@ -69,6 +69,7 @@ void RegenerateArea(EditorState& state) {
   listing.Count = fresh.Count;
   listing.Changed = fresh.Changed;  // true when ADOPT ALL adopted orphans
   listing.FilesBbsMissing = fresh.FilesBbsMissing;
+  listing.LineEnd = fresh.LineEnd;
   if (state.CurrentLine > listing.Count) state.CurrentLine = listing.Count;
   if (state.CurrentLine < 1 && listing.Count > 0) state.CurrentLine = 1;
   state.RedrawPage = true;

@@ -1,9 +1,12 @@
-// Moves or copies chosen entries and their files into another area. The files
-// go first (a rename within one drive, a copy otherwise), then the other
-// area's FILES.BBS is rebuilt through "$file$.bb$" with the new lines after
-// its first "-*-" line, and only when that list is in place do moved entries
-// leave the listing. A transfer that fails puts every entry it had in hand
-// back, so that no line is lost when the area is written back.
+// Moves or copies chosen entries and their files into another area. A
+// transfer finishes or is undone. The files go first (a rename within one
+// drive, a copy otherwise, a file of the same name that the operator chose to
+// replace set aside), then the other area's FILES.BBS is rebuilt through
+// "$file$.bb$" with the new lines after its first "-*-" line and put in place
+// in one step. Only then is the transfer final: the sources of copied moves
+// and the files set aside go, and moved entries leave the listing. When the
+// other area's catalogue cannot be written, every file goes back where it was
+// and every entry to what it was.
 #include "editor/commands/transfer.h"
 
 #include <cstddef>
@@ -13,15 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "records/settings.h"
 #include "editor/commands/kill.h"
 #include "editor/core/work_in_hand.h"
 #include "platform/byte_file.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
+#include "records/settings.h"
+#include "store/area_confinement.h"
 #include "store/catalogue_format.h"
-#include "store/catalogue_names.h"
+#include "store/catalogue_replacement.h"
 #include "term/input.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
@@ -88,16 +92,17 @@ bool ReplaceExisting(const FileEntry& entry, int target) {
   }
 }
 
-// A target file that this transfer made and could not finish: it would show
-// up in the other area as an orphan with the wrong contents. Only a regular
-// file is removed.
-void RemovePartialCopy(const std::string& target) {
-  if (dos::FileExists(target)) dos::DeleteFile(target);
-  dos::TakeIoResult();
-}
+// What phase 1 did to one file, so that it can be finished or undone.
+struct FileStep {
+  std::string source;        // the file in this area
+  std::string target;        // the file in the other area
+  bool renamed = false;      // moved by a rename (else copied)
+  bool sourceGoes = false;   // a copied move: the source goes when the transfer is final
+  std::string setAside;      // the other area's old file of that name, set aside ("" none)
+};
 
-// One transfer: the areas, the kinds the chosen lines had before it, and the
-// way back after a failure.
+// One transfer: the areas, the kinds the chosen lines had before it, what
+// was done to the files, and the way back after a failure.
 class Transfer {
  public:
   Transfer(EditorState& state, int first, int last, const AreaRecord& source, AreaRecord& target,
@@ -123,35 +128,44 @@ class Transfer {
     if (int result = MoveFiles(); result != 0) return result;
     if (int result = WriteNewList(); result != 0) return result;
     if (int result = PutListInPlace(); result != 0) return result;
-    // The other area's FILES.BBS holds the lines now: nothing is given back.
+    // The other area's FILES.BBS holds the lines now: nothing goes back.
     listInPlace_ = true;
+    FinishFiles();
     DropMovedEntries();
     if (!replaceFailure_.empty()) ShowErrorLine(replaceFailure_);
     return 0;
   }
 
+ private:
   // When the caller goes while the transfer has entries in hand: before the
-  // new list is in place every chosen line gets back what it was (once, as
-  // after a failure); after it, the listing is marked changed, as the command
-  // would on return, so that the lines that went leave this area's catalogue.
+  // new list is in place every file and every chosen line goes back to what
+  // it was (once, as after a failure); after it, the listing is marked
+  // changed, as the command would on return, so that the lines that went
+  // leave this area's catalogue.
   void GiveBackEntries() {
     if (listInPlace_) {
       listing_.Changed = true;
     } else {
-      RestoreEntries();
+      Undo();
     }
   }
 
-
- private:
   FileEntry* EntryAt(int line) { return listing_.Slots[line].get(); }
 
-  // Ends the transfer with a failure: the entries go back first (so that a
+  // Ends the transfer with a failure: everything goes back first (so that a
   // caller who hangs up at the message loses nothing), then the message.
   int Fail(int code, const std::string& text) {
-    RestoreEntries();
+    Undo();
     ShowErrorLine(text);
     return code;
+  }
+
+  // Without sysop rights no file outside the offered areas is read: a linked
+  // file whose target lies outside them is not copied.
+  bool MayReadThrough(const std::string& source) {
+    if (settings.Sysop || !dos::IsSymbolicLink(source)) return true;
+    if (!confinement_) confinement_ = std::make_unique<AreaConfinement>(state_.Areas);
+    return confinement_->Holds(source);
   }
 
   // Phase 1: each chosen present entry or orphan has its file carried into
@@ -163,90 +177,70 @@ class Transfer {
       if (entry == nullptr || !Chosen(*entry, byRange_)) continue;
       if (entry->Kind != EntryKind::Present && entry->Kind != EntryKind::Orphan) continue;
 
-      bool tryRename = !keep_;
-      bool copyNeeded = keep_;
-      bool deleteSource = !keep_;
-      const std::string source = sourceDir_ + entry->Name.str();
-      const std::string target = targetDir_ + entry->Name.str();
+      // The file keeps its name as it is spelled on disk.
+      const std::string name(WrittenName(*entry));
+      FileStep step;
+      step.source = sourceDir_ + name;
+      step.target = targetDir_ + name;
 
-      if (!dos::FileExists(target)) {
-        entry->Kind = EntryKind::Transferred;
-      } else if (ReplaceExisting(*entry, targetNumber_)) {
-        dos::DeleteFile(target);
-        dos::TakeIoResult();
-        entry->Kind = EntryKind::Transferred;
+      if (dos::EntryExists(step.target)) {
+        // A name that exists in any form (a file, a link, a dangling link)
+        // is never written over in silence.
+        if (!ReplaceExisting(*entry, targetNumber_)) continue;
+        if (!dos::SetAside(step.target, step.setAside)) return Fail(2, FailureText(step.target));
         replaced_.insert(entry->Name.str());
-      } else {
-        tryRename = false;
-        copyNeeded = false;
       }
-
-      if (tryRename) {
-        // Across drives the rename fails (17): the file is copied instead.
-        if (!dos::RenameFile(source, target)) {
-          copyNeeded = true;
-          deleteSource = true;
-        }
-        dos::TakeIoResult();
+      entry->Kind = EntryKind::Transferred;
+      const bool renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+      dos::TakeIoResult();
+      if (renamed) {
+        step.renamed = true;
+        steps_.push_back(step);
+        continue;
       }
-      if (copyNeeded) {
-        if (int result = CopyFile(source, target, entry->FileTime, deleteSource, buffer); result != 0) {
-          return result;
-        }
+      // A copy, or a move across drives (the rename fails with 17).
+      step.sourceGoes = !keep_;
+      steps_.push_back(step);
+      if (!MayReadThrough(step.source)) {
+        dos::SetIoResult(dos::kAccessDenied);
+        return Fail(1, FailureText(step.source));
       }
+      if (int result = CopyFile(steps_.back(), entry->FileTime, buffer); result != 0) return result;
     }
     return 0;
   }
 
-  int CopyFile(const std::string& source, const std::string& target, uint32_t fileTime, bool deleteSource,
-               CopyBuffer& buffer) {
+  int CopyFile(FileStep& step, uint32_t fileTime, CopyBuffer& buffer) {
     dos::ByteFile in;
     dos::ByteFile out;
-    if (!in.OpenRead(source)) return Fail(1, FailureText(source));
-    if (!out.Create(target)) return Fail(2, FailureText(target));
+    if (!in.OpenRead(step.source)) return Fail(1, FailureText(step.source));
+    if (!out.Create(step.target, dos::NewName::AsGiven)) {
+      const std::string text = FailureText(step.target);
+      step.target.clear();  // nothing was made there
+      return Fail(2, text);
+    }
     for (;;) {
       const long count = in.Read(buffer.Data(), buffer.Size());
-      if (count < 0) return FailCopy(source, target, out);
+      if (count < 0) return FailCopy(step.source, out);
       if (count == 0) break;
-      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(target, target, out);
+      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(step.target, out);
     }
     dos::TakeIoResult();
     out.SetTime(fileTime);
     dos::TakeIoResult();
-    if (!in.Close()) ShowErrorLine(FailureText(source));
-    // When the source goes, its copy (and its name in the directory) must be
-    // on stable storage first.
-    if (!out.Close(/*durable=*/deleteSource)) {
-      const std::string text = FailureText(target);
-      RemovePartialCopy(target);
-      return Fail(4, text);
-    }
-    if (deleteSource) {
-      dos::SyncDirectory(targetDir_);
-      dos::DeleteFile(source);
-    }
+    in.Close();
     dos::TakeIoResult();
+    // The copy must be on stable storage before the transfer can be final.
+    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(step.target));
     return 0;
   }
 
-  // A read or write failure while copying: the partial copy goes.
-  int FailCopy(const std::string& failing, const std::string& target, dos::ByteFile& out) {
+  // A read or write failure while copying: the partial copy goes (Undo).
+  int FailCopy(const std::string& failing, dos::ByteFile& out) {
     const std::string text = FailureText(failing);
     out.Close();
     dos::TakeIoResult();
-    RemovePartialCopy(target);
     return Fail(3, text);
-  }
-
-  // An incomplete temporary list is removed: it would be an orphan of the
-  // other area. One that could not be made is not this transfer's.
-  int FailList(int code, const std::string& text, dos::TextReader& oldList, dos::TextWriter& list,
-               bool made = true) {
-    if (oldList.IsOpen()) oldList.Close();
-    if (list.IsOpen()) list.Close();
-    dos::TakeIoResult();
-    if (made) RemovePartialCopy(names_.temporary);
-    return Fail(code, text);
   }
 
   // A line of the old list that names a file this transfer replaced: the
@@ -260,7 +254,8 @@ class Transfer {
   }
 
   // Copies lines of the old list until its end, or (head) until a line that
-  // begins with "-*-" has been copied. 0, or the text of the failure.
+  // begins with "-*-" has been copied. The new list takes the line end of the
+  // old one's first line. False with the text of the failure.
   bool CopyOldLines(dos::TextReader& oldList, dos::TextWriter& list, bool head, std::string& failure) {
     std::string line;
     for (;;) {
@@ -271,6 +266,7 @@ class Transfer {
         failure = FailureText(names_.catalogue);
         return false;
       }
+      list.SetLineEnd(StyleFor(oldList.FirstLineEnd()).lineEnd);
       if (DescribesAReplacedFile(line)) continue;
       if (!list.WriteLine(line)) {
         failure = FailureText(names_.temporary);
@@ -280,20 +276,35 @@ class Transfer {
     }
   }
 
+  // Opens the other area's catalogue. A missing one is no failure (the new
+  // list is then the whole catalogue); one that exists but cannot be read
+  // ends the transfer, or its lines would be lost.
+  bool OpenOldList(dos::TextReader& oldList, std::string& failure) {
+    old_ = oldList.Open(names_.catalogue);
+    const int code = dos::TakeIoResult();
+    if (old_ || code == dos::kFileNotFound) return true;
+    dos::SetIoResult(code);
+    failure = FailureText(names_.catalogue);
+    return false;
+  }
+
+  // A failure while the temporary list is written: it is taken back.
+  int FailList(int code, const std::string& text, dos::TextWriter& list) {
+    list.Abort();
+    return Fail(code, text);
+  }
+
   // Phase 2: the old list's head, the new lines, its tail and the Ctrl-Z go
   // to the temporary list.
   int WriteNewList() {
     dos::TextReader oldList;
-    old_ = oldList.Open(names_.catalogue);
-    dos::TakeIoResult();
+    std::string failure;
+    if (!OpenOldList(oldList, failure)) return Fail(6, failure);
 
     dos::TextWriter list;
-    if (!list.Create(names_.temporary)) {
-      return FailList(5, FailureText(names_.temporary), oldList, list, /*made=*/false);
-    }
+    if (!CreateTemporary(names_, list)) return Fail(5, FailureText(names_.temporary));
 
-    std::string failure;
-    if (old_ && !CopyOldLines(oldList, list, /*head=*/true, failure)) return FailList(6, failure, oldList, list);
+    if (old_ && !CopyOldLines(oldList, list, /*head=*/true, failure)) return FailList(6, failure, list);
 
     bool carry = true;
     for (int i = first_; i <= last_; ++i) {
@@ -307,103 +318,104 @@ class Transfer {
       } else if (entry->Kind == EntryKind::Transferred) {
         carry = true;
         const bool orphan = entry->Description == kOrphanDescription;
-        if (keep_) entry->Kind = orphan ? EntryKind::Orphan : EntryKind::Present;
-        line = FileLineOf(entry->Name, orphan ? std::string_view() : std::string_view(entry->Description));
+        line = FileLineOf(WrittenName(*entry), orphan ? std::string_view() : std::string_view(entry->Description));
       } else {
         // A missing file, or one left in place: the comments after it stay.
         carry = false;
         continue;
       }
-      if (!list.WriteLine(line)) return FailList(7, FailureText(names_.temporary), oldList, list);
+      if (!list.WriteLine(line)) return FailList(7, FailureText(names_.temporary), list);
     }
 
-    if (old_ && !CopyOldLines(oldList, list, /*head=*/false, failure)) return FailList(7, failure, oldList, list);
+    if (old_ && !CopyOldLines(oldList, list, /*head=*/false, failure)) return FailList(7, failure, list);
     if (old_) oldList.Close();
     dos::TakeIoResult();
 
-    if (settings.WriteEof && !list.Write(std::string(1, kCtrlZ))) {
-      return FailList(7, FailureText(names_.temporary), oldList, list);
+    if (StyleFor(oldList.FirstLineEnd()).ctrlZ && !list.Write(std::string(1, kCtrlZ))) {
+      return FailList(7, FailureText(names_.temporary), list);
     }
-    if (!list.Close(/*durable=*/true)) return FailList(8, FailureText(names_.temporary), oldList, list);
+    if (!list.Close(/*durable=*/true)) return FailList(8, FailureText(names_.temporary), list);
     return 0;
   }
 
-  // Remembers the first failure of a step of the replace; a delete that finds
-  // no file (no backup yet) is none.
-  void NoteReplaceStep(const std::string& fileName, bool missingIsFine) {
-    const int code = dos::TakeIoResult();
-    if (code == dos::kOk || (missingIsFine && code == dos::kFileNotFound)) return;
-    if (replaceFailure_.empty()) replaceFailure_ = fileName + IoErrorMessage(code);
-  }
-
-  // Every spelling of the backup name goes (each delete finds one).
-  void DeleteBackup() {
-    for (int spellings = 0; spellings < 8 && dos::DeleteFile(names_.backup); ++spellings) {
-    }
-    NoteReplaceStep(names_.backup, /*missingIsFine=*/true);
-  }
-
-  // Phase 3: the old list becomes FILES.BAK (the first time in this run), or
-  // goes; the temporary list takes its name. The first FILES.BAK of the run is
-  // kept by later transfers: it holds the catalogue as it was before the
-  // program first changed it.
+  // Phase 3: the old list becomes FILES.BAK (the first time in this run, and
+  // without leaving the area without a FILES.BBS), then the temporary list
+  // takes its name in one step. The first FILES.BAK of the run is kept by
+  // later transfers: it holds the catalogue as it was before the program
+  // first changed it.
   int PutListInPlace() {
-    if (settings.NoBak) {
-      DeleteBackup();
-      if (old_) {
-        dos::DeleteFile(names_.catalogue);
-        NoteReplaceStep(names_.catalogue, false);
+    if (settings.NoBak || !target_.BackupMade) {
+      std::string failedName;
+      if (!KeepBackup(names_, &failedName) && replaceFailure_.empty()) {
+        replaceFailure_ = FailureText(failedName);
       }
-    } else if (!target_.BackupMade) {
-      DeleteBackup();
-      bool kept = true;
-      if (old_) {
-        kept = dos::RenameFile(names_.catalogue, names_.backup, dos::NewName::AsGiven);
-        NoteReplaceStep(names_.catalogue, false);
-      }
-      if (kept) target_.BackupMade = true;
-    } else if (old_) {
-      dos::DeleteFile(names_.catalogue);
-      NoteReplaceStep(names_.catalogue, false);
     }
-
-    if (!PutInPlace(target_.Folder(), names_)) {
-      // The new list stays complete in "$file$.bb$"; the entries stay here
-      // until a FILES.BBS holds their lines.
-      const std::string text = FailureText(names_.temporary);
-      RestoreEntries();
-      if (!replaceFailure_.empty()) ShowErrorLine(replaceFailure_);
-      ShowErrorLine(text);
-      return kTransferListNotInPlace;
-    }
-    dos::TakeIoResult();
+    if (!PutInPlace(names_)) return Fail(kTransferListNotInPlace, FailureText(names_.temporary));
+    if (!settings.NoBak) target_.BackupMade = true;
     return 0;
   }
 
-  // Phase 4: the entries that went to the other area leave the listing.
+  // Phase 4: the transfer is final. A copied move's source goes (its copy is
+  // on stable storage, and so is the other area's directory); the files the
+  // operator chose to replace go.
+  void FinishFiles() {
+    bool synced = false;
+    for (const FileStep& step : steps_) {
+      if (step.sourceGoes) {
+        if (!synced) dos::SyncDirectory(targetDir_);
+        synced = true;
+        dos::DeleteFile(step.source);
+      }
+      if (!step.setAside.empty()) dos::RemoveOwnFile(step.setAside);
+      dos::TakeIoResult();
+    }
+  }
+
+  // Phase 5: the entries that went to the other area leave the listing; a
+  // copy's entries are Present again, or Orphan where their description is
+  // "Orphan".
   void DropMovedEntries() {
     for (int i = first_; i <= last_; ++i) {
       FileEntry* entry = EntryAt(i);
-      if (entry != nullptr && entry->Kind == EntryKind::Transferred) listing_.Slots[i].reset();
+      if (entry == nullptr || entry->Kind != EntryKind::Transferred) continue;
+      if (keep_) {
+        entry->Kind = entry->Description == kOrphanDescription ? EntryKind::Orphan : EntryKind::Present;
+      } else {
+        listing_.Slots[i].reset();
+      }
     }
     CompactListing(state_);
   }
 
-  // After a failure: every chosen line goes back to what it was. A copied
-  // file is still here. A moved file that is still in this directory keeps
-  // its entry; one that has already gone to the other area leaves a Missing
-  // entry with its description here (the other area's FILES.BBS does not
-  // list it), and an orphan that has gone leaves nothing, as it was in no
-  // catalogue.
+  // After a failure, or when the caller goes before the transfer is final:
+  // every file goes back where it was, newest first (a copy made is removed,
+  // a renamed file renamed back, a file set aside given its name again), and
+  // every chosen line gets back its kind. A file that cannot be brought back
+  // leaves its line Missing here (an orphan that went leaves none): it is in
+  // the other area's directory, not in its catalogue.
+  void Undo() {
+    if (undone_) return;
+    undone_ = true;
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+      if (step->renamed) {
+        dos::RenameFile(step->target, step->source, dos::NewName::AsGiven);
+      } else if (!step->target.empty() && dos::FileExists(step->target)) {
+        dos::RemoveOwnFile(step->target);
+      }
+      dos::TakeIoResult();
+      if (!step->setAside.empty()) dos::RenameFile(step->setAside, step->target, dos::NewName::AsGiven);
+      dos::TakeIoResult();
+    }
+    RestoreEntries();
+  }
+
   void RestoreEntries() {
-    if (restored_) return;
-    restored_ = true;
     bool dropped = false;
     for (int i = first_; i <= last_; ++i) {
       FileEntry* entry = EntryAt(i);
       const EntryKind before = kindsBefore_[static_cast<std::size_t>(i - first_)];
       if (entry == nullptr || entry->Kind == before) continue;
-      if (keep_ || before == EntryKind::Comment || dos::FileExists(sourceDir_ + entry->Name.str())) {
+      if (keep_ || before == EntryKind::Comment || dos::FileExists(sourceDir_ + std::string(WrittenName(*entry)))) {
         entry->Kind = before;
       } else if (before == EntryKind::Present) {
         entry->Kind = EntryKind::Missing;
@@ -432,12 +444,14 @@ class Transfer {
   AreaRecord& target_;
   const std::string sourceDir_;
   const std::string targetDir_;
-  const CatalogueNames names_;
+  CatalogueNames names_;
   std::vector<EntryKind> kindsBefore_;
+  std::vector<FileStep> steps_;
   std::set<std::string> replaced_;  // names of files in the target that were replaced
-  bool restored_ = false;
+  std::unique_ptr<AreaConfinement> confinement_;
+  bool undone_ = false;
   bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
-  bool old_ = false;  // the target had a FILES.BBS that could be read
+  bool old_ = false;          // the target had a FILES.BBS that could be read
   std::string replaceFailure_;
 };
 

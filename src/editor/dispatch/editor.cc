@@ -38,19 +38,21 @@ void Redraw(EditorState& state) {
 
 }  // namespace
 
-void StartEditing(EditorState& state) {
+void StartEditing(EditorState& state, EditorStart start) {
   state.HeaderText = AreaHeaderText(state);
   DrawHeader(state);
   WriteCommandBarRow();  // the colour is still Border
-  state.CurrentLine = 1;
-  state.TopLine = 1;
+  if (start == EditorStart::FirstLine) {
+    state.CurrentLine = 1;
+    state.TopLine = 1;
+  }
   state.JustMoved = false;
   state.RedrawPage = true;
   state.RedrawEntries = true;
 }
 
-void RunEditor(EditorState& state) {
-  StartEditing(state);
+void RunEditor(EditorState& state, EditorStart start) {
+  StartEditing(state, start);
   do {
     KeepCursorInListing(state);
     if (IdleAfterMove(state)) Redraw(state);

@@ -14,6 +14,7 @@
 #include "records/settings.h"
 #include "editor/dispatch/editor.h"
 #include "editor/core/editor_state.h"
+#include "store/catalogue_names.h"
 #include "store/listing.h"
 #include "store/loader.h"
 #include "support/screen.h"
@@ -255,14 +256,17 @@ TEST_F(MoveCommandTest, EscapeAtKeepOriginalLeavesEverythingAsItWas) {
 
 TEST_F(MoveCommandTest, AFailedTransferIsReportedWithItsCode) {
   LoadArea1();
-  bbs->MakeDir("FILES/TWO/$FILE$.BB$");
+  // Every name the temporary list could take is taken.
+  for (int member = 0; member < kTemporaryFamilySize; ++member) {
+    bbs->MakeDir("FILES/TWO/" + TemporaryFamilyMember("$FILE$.BB$", member));
+  }
   Command(MoveOrCopy, "2\r#2\rNxx");
   EXPECT_NE(output.find("$file$.bb$ file access denied "), std::string::npos);
   EXPECT_EQ(screen.RowTrimmed(24), "Area Move error 5   press any key...");
   EXPECT_FALSE(listing->Changed);
-  // A's file went before the list failed: its line stays, as Missing.
-  EXPECT_EQ(listing->Entry(2).Kind, EntryKind::Missing);
-  EXPECT_TRUE(redrawn);
+  // A's file went back when the list failed: the listing is as it was.
+  EXPECT_EQ(listing->Entry(2).Kind, EntryKind::Present);
+  EXPECT_TRUE(bbs->Exists(One("A.ZIP")));
 }
 
 TEST_F(MoveCommandTest, HashMovesTheCurrentFileOnlyForPresentFilesAndOrphans) {

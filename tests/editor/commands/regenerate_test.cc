@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "records/settings.h"
 #include "editor/core/editor_fixture.h"
 #include "store/loader.h"
@@ -168,22 +171,23 @@ TEST_F(RegenerateTest, WriteFailureKeepsTheListingAndItsChanges) {
   EXPECT_TRUE(redrawPage);
 }
 
-// The finished catalogue could not be given its name: the listing counts as
-// changed even when it was not, so that leaving the area tries again.
+// The finished catalogue could not be given its name: the old one is still
+// in place, and the listing counts as changed even when it was not, so that
+// leaving the area tries again.
 TEST_F(RegenerateTest, FailedRenameIntoPlaceMarksTheListingChanged) {
   bbs->WriteFile(kFilesBbs, "A.ZIP  The A file\r\n");
   PutFile("A.ZIP");
   Load();
   ASSERT_FALSE(listing->Changed);
-  // A FILES.BAK that cannot be removed blocks the old catalogue's way out,
-  // and so the new one's way in.
-  bbs->MakeDir("BBS/UPLOADS/FILES.BAK/KEEP");
+  dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
 
   Regenerate(1, "x");
+  dos::ClearFault();
   EXPECT_FALSE(CallerWentAway());
   EXPECT_EQ(screen.RowTrimmed(10).substr(0, 10), " Rename - ");
   EXPECT_EQ(screen.RowTrimmed(11), "    press any key ...");
-  EXPECT_TRUE(bbs->Exists("BBS/UPLOADS/$FILE$.$$$"));
+  EXPECT_FALSE(bbs->Exists("BBS/UPLOADS/$FILE$.$$$"));
+  EXPECT_EQ(bbs->ReadFile(kFilesBbs), "A.ZIP  The A file\r\n");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"A.ZIP:P:The A file"}));
   EXPECT_TRUE(listing->Changed);
   EXPECT_TRUE(redrawPage);

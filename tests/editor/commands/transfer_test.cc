@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <filesystem>
@@ -19,8 +21,10 @@
 #include "driver/caller_gone.h"
 #include "records/settings.h"
 #include "editor/core/editor_state.h"
+#include "platform/fault_injection.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "store/catalogue_names.h"
 #include "store/listing.h"
 #include "store/loader.h"
 #include "support/screen.h"
@@ -390,19 +394,23 @@ TEST_F(TransferTest, ShowErrorLineWritesTheTextInTheErrorColoursAndWaitsForAKey)
 // Failures while the files go: the entries are as they were, except that a
 // file already moved leaves a Missing entry; the target's FILES.BBS is not
 // touched.
-TEST_F(TransferTest, AFailureWhileTheFilesGoPutsTheEntriesBack) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail writes";
+// A transfer finishes or is undone: after any failure every file is back
+// where it was, the other area's directory and catalogue are as before, and
+// the listing is as before the command.
+TEST_F(TransferTest, AFailureWhileTheFilesGoPutsEverythingBack) {
   struct Case {
     const char* what;
     int target;
     bool keep;
+    std::string keys;
     int code;
     const char* message;
   };
   const Case cases[] = {
-      {"source gone", kTwo, true, 1, "C:\\FILES\\ONE\\A.ZIP file not found    press any key..."},
-      {"target is a directory", kOnD, false, 2, "D:\\TARGET\\A.ZIP file access denied    press any key..."},
-      {"target cannot be written", kTwo, true, 3, "C:\\FILES\\TWO\\A.ZIP disk write error    press any key..."},
+      {"source gone", kTwo, true, "x", 1, "C:\\FILES\\ONE\\A.ZIP file not found    press any key..."},
+      {"target is a directory", kOnD, false, "yx", 2, "D:\\TARGET\\A.ZIP file access denied    press any key..."},
+      {"target cannot be written", kTwo, true, "x", 3, "C:\\FILES\\TWO\\A.ZIP disk write error    press any key..."},
+      {"move across drives, disk full", kOnD, false, "x", 3, "D:\\TARGET\\A.ZIP disk write error    press any key..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,30 +424,20 @@ TEST_F(TransferTest, AFailureWhileTheFilesGoPutsTheEntriesBack) {
     Load();
     if (c.code == 1) fs::remove(bbs->Host(One("A.ZIP")));
     if (c.code == 2) fs::create_directories(OnD("A.ZIP"));
-    if (c.code == 3) fs::create_symlink("/dev/full", bbs->Host(Two("A.ZIP")));
+    // The second file's copy fails at its first write.
+    if (c.code == 3) dos::InjectFault({dos::FaultOp::Write, c.keep ? 2 : 2, ENOSPC});
     const std::string targetHost = c.target == kTwo ? bbs->Host("FILES/TWO") : OnD("");
 
-    EXPECT_EQ(Run(1, 2, c.target, c.keep, true, "x"), c.code);
+    EXPECT_EQ(Run(1, 2, c.target, c.keep, true, c.keys), c.code);
+    dos::ClearFault();
 
     EXPECT_EQ(screen.RowTrimmed(24), c.message);
-    EXPECT_FALSE(fs::exists(targetHost + "/FILES.BBS"));
+    EXPECT_EQ(NamesIn(targetHost), c.code == 2 ? std::set<std::string>{"A.ZIP"} : std::set<std::string>{});
     EXPECT_FALSE(areas.Area(c.target)->BackupMade);
-    if (c.keep) {
-      EXPECT_EQ(Lines(), (std::vector<std::string>{"P B.ZIP", "P A.ZIP"}));
-      EXPECT_TRUE(bbs->Exists(One("B.ZIP")));
-    } else {
-      // B had gone to the other drive: its line stays here, as Missing.
-      EXPECT_EQ(Lines(), (std::vector<std::string>{"M B.ZIP", "P A.ZIP"}));
-      EXPECT_EQ(listing->Entry(1).Description, "Beta goes first");
-      EXPECT_EQ(listing->Entry(1).Size, 0);
-      EXPECT_TRUE(redrawn);
-    }
-    EXPECT_TRUE(fs::exists(targetHost + "/B.ZIP"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"P B.ZIP", c.code == 1 && !c.keep ? "M A.ZIP" : "P A.ZIP"}));
+    EXPECT_EQ(bbs->ReadFile(One("B.ZIP")), "B");
     if (c.code != 1) {
-      EXPECT_TRUE(bbs->Exists(One("A.ZIP")));
-    }
-    if (c.code == 3) {
-      EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("A.ZIP")))) << "only a regular file is removed";
+      EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
     }
   }
 }
@@ -457,60 +455,54 @@ TEST_F(TransferTest, APartialCopyDoesNotStayInTheTargetDirectory) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
 }
 
-TEST_F(TransferTest, AnIncompleteTemporaryListDoesNotStayBehind) {
-  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
-  bbs->WriteFile(One("A.ZIP"), "A");
-  std::string oldList;
-  for (int i = 0; i < 200; ++i) oldList += std::string(100, '-') + "\r\n";
-  oldList += "-*-\r\n";
-  bbs->WriteFile(Two("FILES.BBS"), oldList);
-  Load();
-
-  EXPECT_EQ(RunWithSmallDisk(1, 1, kTwo, /*keep=*/true), 6);
-
-  // The copy made before the list failed stays, as a copy does.
-  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"A.ZIP", "FILES.BBS"}));
-  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), oldList);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
-}
-
 // Failures while the new list is written: the other area's FILES.BBS and
 // FILES.BAK are as they were, the incomplete list does not stay as an orphan
-// of that area, and the entries come back.
+// of that area, the files come back (a move across drives keeps its source
+// until the list is in place) and so do the entries.
 TEST_F(TransferTest, AFailureWhileTheListIsWrittenLeavesTheOtherCatalogueAlone) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail writes";
   std::string big;
   for (int i = 0; i < 1500; ++i) big += "F" + std::to_string(i) + ".ZIP      " + std::string(60, 'd') + "\r\n";
   struct Case {
     const char* what;
     std::string oldList;
+    dos::FaultPlan fault;
     int code;
   };
   const Case cases[] = {
-      {"head", big, 6},
-      {"tail", "-*-\r\n" + big, 7},
-      {"close", "-*-\r\nOLD.ZIP      Old\r\n", 8},
+      {"head", big, {dos::FaultOp::Write, 1, ENOSPC}, 6},
+      {"tail", "-*-\r\n" + big, {dos::FaultOp::Write, 1, ENOSPC}, 7},
+      {"sync", "-*-\r\nOLD.ZIP      Old\r\n", {dos::FaultOp::Fsync, 1, EIO}, 8},
+      {"close", "-*-\r\nOLD.ZIP      Old\r\n", {dos::FaultOp::Close, 1, EIO}, 8},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(bbs->Host("FILES"));
-    bbs->MakeDir("FILES/TWO");
-    bbs->WriteFile(One("FILES.BBS"), " about A\r\nA.ZIP  Alpha\r\n");
-    bbs->WriteFile(One("A.ZIP"), "A");
-    bbs->WriteFile(Two("FILES.BBS"), c.oldList);
-    fs::create_symlink("/dev/full", bbs->Host(Two("$FILE$.BB$")));
-    Load();
+  for (int target : {kTwo, kOnD}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (target == kOnD ? " across drives" : ""));
+      fs::remove_all(bbs->Host("FILES"));
+      fs::remove_all(OnD(""));
+      fs::create_directories(OnD(""));
+      bbs->MakeDir("FILES/TWO");
+      bbs->WriteFile(One("FILES.BBS"), " about A\r\nA.ZIP  Alpha\r\n");
+      bbs->WriteFile(One("A.ZIP"), "A");
+      const std::string targetHost = target == kTwo ? bbs->Host("FILES/TWO") : OnD("");
+      const std::string listName = target == kTwo ? "C:\\FILES\\TWO\\$file$.bb$" : "D:\\TARGET\\$file$.bb$";
+      std::ofstream(targetHost + "/FILES.BBS", std::ios::binary) << c.oldList;
+      Load();
+      // Across drives the copy of A.ZIP writes, syncs and closes first.
+      dos::FaultPlan fault = c.fault;
+      if (target == kOnD) fault.nth += 1;
+      dos::InjectFault(fault);
 
-    EXPECT_EQ(Run(1, 2, kTwo, /*keep=*/false, true, "x"), c.code);
+      EXPECT_EQ(Run(1, 2, target, /*keep=*/false, true, "x"), c.code);
+      dos::ClearFault();
 
-    EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ disk write error    press any key...");
-    EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), c.oldList);
-    EXPECT_FALSE(bbs->Exists(Two("FILES.BAK")));
-    EXPECT_FALSE(areas.Area(kTwo)->BackupMade);
-    // A's file is in the other area already; its line stays here.
-    EXPECT_TRUE(bbs->Exists(Two("A.ZIP")));
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"C  about A", "M A.ZIP"}));
-    EXPECT_EQ(listing->Entry(2).Description, "Alpha");
+      EXPECT_EQ(screen.RowTrimmed(24), listName + " " + (c.fault.op == dos::FaultOp::Write ? "disk write error" : "disk write error") + "    press any key...");
+      EXPECT_EQ(NamesIn(targetHost), std::set<std::string>{"FILES.BBS"});
+      std::ifstream in(targetHost + "/FILES.BBS", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.oldList);
+      EXPECT_FALSE(areas.Area(target)->BackupMade);
+      EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
+      EXPECT_EQ(Lines(), (std::vector<std::string>{"C  about A", "P A.ZIP"}));
+    }
   }
 }
 
@@ -528,16 +520,36 @@ TEST_F(TransferTest, AReadErrorOfTheOldListEndsTheTransferInsteadOfCuttingTheCat
 
   EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BBS disk read error    press any key...");
   EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("FILES.BBS"))));
-  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"A.ZIP", "FILES.BBS"}));
+  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"FILES.BBS"}));
   EXPECT_FALSE(areas.Area(kTwo)->BackupMade);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
 }
 
+// A catalogue that exists but cannot be opened is no missing catalogue: the
+// new list would hold only the new lines and lose the rest.
+TEST_F(TransferTest, ACatalogueThatCannotBeOpenedIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
+  fs::permissions(bbs->Host(Two("FILES.BBS")), fs::perms::none);
+  Load();
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 6);
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BBS file access denied    press any key...");
+  fs::permissions(bbs->Host(Two("FILES.BBS")), fs::perms::owner_read);
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
+}
+
+// Files under the temporary list's names are someone else's: the list takes
+// the next free name; when there is none the transfer ends with 5.
 TEST_F(TransferTest, ATemporaryListThatCannotBeMadeEndsTheTransferWithFive) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
   for (const char* name : {"A.ZIP", "B.ZIP", "O.ZIP"}) bbs->WriteFile(One(name), name);
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  bbs->MakeDir("FILES/TWO/$FILE$.BB$");
+  for (int member = 0; member < kTemporaryFamilySize; ++member) {
+    bbs->MakeDir(Two(TemporaryFamilyMember("$FILE$.BB$", member)));
+  }
   Load();
   ASSERT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP", "P B.ZIP", "O O.ZIP"}));
   listing->Entry(1).Marked = true;
@@ -547,35 +559,48 @@ TEST_F(TransferTest, ATemporaryListThatCannotBeMadeEndsTheTransferWithFive) {
 
   EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ file access denied    press any key...");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
-  // Both files went: A keeps its line as Missing, the orphan had none.
-  EXPECT_TRUE(bbs->Exists(Two("A.ZIP")));
-  EXPECT_TRUE(bbs->Exists(Two("O.ZIP")));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"M A.ZIP", "P B.ZIP"}));
-  EXPECT_TRUE(redrawn);
+  EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A.ZIP");
+  EXPECT_EQ(bbs->ReadFile(One("O.ZIP")), "O.ZIP");
+  EXPECT_FALSE(bbs->Exists(Two("A.ZIP")));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP", "P B.ZIP", "O O.ZIP"}));
 }
 
-TEST_F(TransferTest, ANewListThatCannotTakeItsNameStaysCompleteAndTheEntriesStay) {
+TEST_F(TransferTest, ANewListThatCannotTakeItsNameIsUndone) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
   bbs->WriteFile(One("A.ZIP"), "A");
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  bbs->WriteFile(Two("FILES.BAK"), "a backup\r\n");
-  fs::permissions(bbs->Host(Two("FILES.BAK")), fs::perms::owner_read | fs::perms::group_read);
   Load();
+  // The first rename moves A.ZIP, the second would put the list in place.
+  dos::InjectFault({dos::FaultOp::Rename, 2, EIO});
 
-  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "xx"), kTransferListNotInPlace);
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), kTransferListNotInPlace);
+  dos::ClearFault();
 
-  // The cause first, then where the new list is.
-  EXPECT_NE(output.find("C:\\FILES\\TWO\\FILES.BAK file access denied    press any key..."), std::string::npos);
-  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ file access denied    press any key...");
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ disk write error    press any key...");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
-  EXPECT_EQ(bbs->ReadFile(Two("FILES.BAK")), "a backup\r\n");
-  EXPECT_EQ(bbs->ReadFile(Two("$FILE$.BB$")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
+  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"FILES.BBS", "FILES.BAK"}));
+  EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
   EXPECT_FALSE(areas.Area(kTwo)->BackupMade);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"M A.ZIP"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
 }
 
-TEST_F(TransferTest, ABackupThatCannotBeDeletedIsReportedAfterASuccessfulTransfer) {
+TEST_F(TransferTest, ABackupThatCannotBeRemovedIsReportedAfterASuccessfulTransfer) {
   settings.NoBak = true;
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
+  bbs->WriteFile(Two("FILES.BAK/KEEP.TXT"), "a directory");
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
+
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BAK file access denied    press any key...");
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
+  EXPECT_EQ(listing->Count, 0);
+}
+
+// The program's own backup is removed even when it is read-only.
+TEST_F(TransferTest, AReadOnlyBackupIsReplaced) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
   bbs->WriteFile(One("A.ZIP"), "A");
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
@@ -585,9 +610,62 @@ TEST_F(TransferTest, ABackupThatCannotBeDeletedIsReportedAfterASuccessfulTransfe
 
   EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
 
-  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BAK file access denied    press any key...");
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BAK")), "OLD.ZIP      Old\r\n");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
-  EXPECT_EQ(listing->Count, 0);
+}
+
+// A target name that exists in any form (here a dangling link) is an
+// existing name: it takes the "already exists" question, and nothing is
+// written through the link.
+TEST_F(TransferTest, ADanglingLinkAsTargetTakesTheAlreadyExistsQuestion) {
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "moved contents");
+  fs::create_symlink("../../OUTSIDE/A.ZIP", OnD("a.zip"));
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kOnD, /*keep=*/false, true, "n"), 0);
+  EXPECT_NE(output.find("A.ZIP already exists in Area 3  Replace it? (y/n) "), std::string::npos);
+  EXPECT_FALSE(bbs->Exists("OUTSIDE/A.ZIP"));
+  EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "moved contents");
+
+  EXPECT_EQ(Run(1, 1, kOnD, /*keep=*/false, true, "y"), 0);
+  EXPECT_FALSE(bbs->Exists("OUTSIDE/A.ZIP"));
+  EXPECT_FALSE(fs::is_symlink(OnD("A.ZIP")));
+  EXPECT_EQ(ReadOnD("A.ZIP"), "moved contents");
+  EXPECT_EQ(NamesIn(OnD("")), (std::set<std::string>{"A.ZIP", "FILES.BBS"}));
+}
+
+// A moved file keeps its name as spelled on disk, and the other area's
+// catalogue keeps its own line ends (a Unix catalogue gets no Ctrl-Z).
+TEST_F(TransferTest, AMovedFileKeepsItsSpellingAndTheListItsLineEnds) {
+  bbs->WriteFile(One("FILES.BBS"), "foo.zip  lower case on disk\r\n");
+  bbs->WriteFile(One("foo.zip"), "f");
+  bbs->WriteFile(Two("files.bbs"), "-*- uploads -*-\nold.zip      Old\n");
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
+
+  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"files.bak", "files.bbs", "foo.zip"}));
+  EXPECT_EQ(bbs->ReadFile(Two("files.bbs")), "-*- uploads -*-\nfoo.zip      lower case on disk\nold.zip      Old\n");
+}
+
+// Without sysop rights a linked file whose target lies outside the offered
+// areas is not copied to another drive (that would read it); moved within a
+// drive, the link itself moves.
+TEST_F(TransferTest, WithoutSysopRightsALinkToAFileOutsideIsNotCopied) {
+  settings.Sysop = false;
+  bbs->WriteFile("OUTSIDE/SECRET.TXT", "secret");
+  bbs->WriteFile(One("FILES.BBS"), "LNK.TXT  a link\r\n");
+  fs::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host(One("LNK.TXT")));
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kOnD, /*keep=*/true, true, "x"), 1);
+  EXPECT_FALSE(fs::exists(OnD("LNK.TXT")));
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\ONE\\LNK.TXT file access denied    press any key...");
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
+  EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("LNK.TXT"))));
+  EXPECT_EQ(bbs->ReadFile("OUTSIDE/SECRET.TXT"), "secret");
 }
 
 // The caller goes at that message: the new list is in place, so the moved
@@ -599,8 +677,7 @@ TEST_F(TransferTest, ACallerWhoGoesAfterTheNewListIsInPlaceLeavesTheMovedLineInT
   bbs->WriteFile(One("A.ZIP"), "A");
   bbs->WriteFile(One("B.ZIP"), "B");
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  bbs->WriteFile(Two("FILES.BAK"), "a backup\r\n");
-  fs::permissions(bbs->Host(Two("FILES.BAK")), fs::perms::owner_read | fs::perms::group_read);
+  bbs->WriteFile(Two("FILES.BAK/KEEP.TXT"), "a directory");
   Load();
 
   EXPECT_EXIT(

@@ -1,0 +1,39 @@
+// An injectable failure point for the tests of the writers: the Nth call of
+// one kind of file system operation fails with a given host error, or the
+// process stops there as a crash would. Every platform call of these kinds
+// goes through the counting wrappers of host_calls.h. Nothing but tests ever
+// sets a fault; with none set, the wrappers only count.
+#pragma once
+
+namespace kvl::dos {
+
+enum class FaultOp {
+  Create,  // making a new file (open with O_CREAT)
+  Write,
+  Fsync,   // of a file or a directory
+  Close,
+  Rename,
+  Link,
+  Unlink,
+  Truncate,
+};
+inline constexpr int kFaultOpCount = 8;
+
+struct FaultPlan {
+  FaultOp op = FaultOp::Write;
+  int nth = 0;       // the call (from 1) that fails; 0: none
+  int hostErrno = 0; // ENOSPC, EIO, ...
+  bool crash = false;  // stop the process (SIGKILL) instead of failing
+};
+
+// Sets the fault (and restarts every count).
+void InjectFault(const FaultPlan& plan);
+// A second fault beside the first, for a failure in the middle of the
+// clean-up after a failure (counts are not restarted).
+void AddFault(const FaultPlan& plan);
+// No fault; counts restarted.
+void ClearFault();
+// How many calls of a kind were made since the last InjectFault/ClearFault.
+int FaultOpCalls(FaultOp op);
+
+}  // namespace kvl::dos

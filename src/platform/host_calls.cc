@@ -1,0 +1,102 @@
+// The counted file system calls and the injected fault.
+#include "platform/host_calls.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include "platform/fault_injection.h"
+
+namespace kvl::dos {
+namespace {
+
+std::array<FaultPlan, 2> plans{};
+std::array<int, kFaultOpCount> calls{};
+
+// Counts a call; true (errno set) when this call is one to fail.
+bool FailsHere(FaultOp op) {
+  const int count = ++calls[static_cast<int>(op)];
+  for (const FaultPlan& plan : plans) {
+    if (plan.nth == 0 || plan.op != op || count != plan.nth) continue;
+    if (plan.crash) {
+      // As a crash would: nothing after this point runs, no buffer is flushed.
+      raise(SIGKILL);
+    }
+    errno = plan.hostErrno;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void InjectFault(const FaultPlan& given) {
+  plans = {given, FaultPlan{}};
+  calls.fill(0);
+}
+
+void AddFault(const FaultPlan& given) { plans[1] = given; }
+
+void ClearFault() { InjectFault(FaultPlan{}); }
+
+int FaultOpCalls(FaultOp op) { return calls[static_cast<int>(op)]; }
+
+namespace detail {
+
+int OpenCreating(const char* path, int flags, mode_t mode) {
+  if (FailsHere(FaultOp::Create)) return -1;
+  return open(path, flags, mode);
+}
+
+int OpenCreatingAt(int dirFd, const char* name, int flags, mode_t mode) {
+  if (FailsHere(FaultOp::Create)) return -1;
+  return openat(dirFd, name, flags, mode);
+}
+
+ssize_t WriteCall(int fd, const void* bytes, std::size_t size) {
+  if (FailsHere(FaultOp::Write)) return -1;
+  return write(fd, bytes, size);
+}
+
+int FsyncCall(int fd) {
+  if (FailsHere(FaultOp::Fsync)) return -1;
+  return fsync(fd);
+}
+
+int CloseCall(int fd) {
+  if (FailsHere(FaultOp::Close)) {
+    // The descriptor is gone all the same, as after a real failed close.
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return close(fd);
+}
+
+int RenameCall(const char* from, const char* to, bool replace) {
+  if (FailsHere(FaultOp::Rename)) return -1;
+  if (replace) return rename(from, to);
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int LinkCall(const char* existing, const char* newPath) {
+  if (FailsHere(FaultOp::Link)) return -1;
+  return link(existing, newPath);
+}
+
+int UnlinkCall(const char* path) {
+  if (FailsHere(FaultOp::Unlink)) return -1;
+  return unlink(path);
+}
+
+int TruncateCall(int fd, off_t length) {
+  if (FailsHere(FaultOp::Truncate)) return -1;
+  return ftruncate(fd, length);
+}
+
+}  // namespace detail
+}  // namespace kvl::dos

@@ -1,0 +1,23 @@
+// Inside the platform layer: the file system calls that can fail in the
+// middle of a writer, each counted and open to the injected fault of
+// fault_injection.h. They behave as the system calls of the same name.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+namespace kvl::dos::detail {
+
+int OpenCreating(const char* path, int flags, mode_t mode);
+int OpenCreatingAt(int dirFd, const char* name, int flags, mode_t mode);
+ssize_t WriteCall(int fd, const void* bytes, std::size_t size);
+int FsyncCall(int fd);
+int CloseCall(int fd);
+// rename(2) when replace, else a rename that never replaces (renameat2 with
+// RENAME_NOREPLACE).
+int RenameCall(const char* from, const char* to, bool replace);
+int LinkCall(const char* existing, const char* newPath);
+int UnlinkCall(const char* path);
+int TruncateCall(int fd, off_t length);
+
+}  // namespace kvl::dos::detail

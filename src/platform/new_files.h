@@ -1,0 +1,26 @@
+// Inside the platform layer: what making a file new needs besides the open
+// itself. A hidden file beside the one it will replace; the mode, owner and
+// group a replacement takes over from the file it replaces; syncing a
+// directory after an entry changed.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+namespace kvl::dos::detail {
+
+// Makes a new hidden file (".kvl-...", which no directory search returns) in
+// a host directory, for writing. 0, or a DOS error.
+int CreateHiddenFile(const std::string& hostDir, int& fd, std::string& hostPath);
+// Gives an open new file the permission bits of `from`, and its owner and
+// group as far as the process may set them (all of it as root; the group
+// when the user belongs to it). Failures are ignored: the file keeps what it
+// was made with.
+void TakeModeAndOwner(int fd, const struct stat& from);
+// fsync of a host directory; false only for a real failure (a file system
+// that cannot sync directories counts as synced).
+bool SyncHostDirectory(const std::string& hostDir);
+// The host directory that holds a host path ("/a/b" -> "/a", "/a" -> "/").
+std::string ParentOfHost(const std::string& hostPath);
+
+}  // namespace kvl::dos::detail

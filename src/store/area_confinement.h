@@ -1,0 +1,32 @@
+// Where a caller without sysop rights may reach: the directories of the
+// offered areas, judged after every link is resolved, so that no path (a
+// link in an area, a ".." through a linked directory) leads out of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/area_table.h"
+
+namespace kvl {
+
+class AreaConfinement {
+ public:
+  // The resolved directories of every area of the table.
+  explicit AreaConfinement(const AreaTable& areas);
+
+  // True when a DOS path, once its links are resolved, names an entry
+  // directly inside one of the areas' directories (a free name included).
+  bool Holds(const std::string& dosPath) const;
+  // True when the resolved path is one of the catalogues or temporary files
+  // of an area (FILES.BBS, FILES.BAK, DIR.BBS, DIR.BAK, the writers'
+  // temporary names, in any case): no export may write there.
+  bool IsAreaCatalogue(const std::string& dosPath) const;
+
+ private:
+  // True for the resolved directory of an area.
+  bool IsAreaFolder(const std::string& resolvedDirectory) const;
+  std::vector<std::string> folders_;  // resolved, upper case, no trailing backslash
+};
+
+}  // namespace kvl

@@ -1,0 +1,46 @@
+// How a catalogue is replaced, so that it exists at every instant and is
+// always whole: the new text goes to a temporary file made new (never through
+// a link, never over a file it finds under that name), with the old
+// catalogue's mode, owner and group; it is put on stable storage; the backup
+// is made as a second name of the old catalogue, which stays in place; then
+// the temporary file takes the catalogue's name in one atomic rename, and the
+// directory is synced. A crash at any point leaves the old catalogue or the
+// new one.
+#pragma once
+
+#include "platform/text_file.h"
+#include "store/catalogue_names.h"
+
+namespace kvl {
+
+// Makes the temporary file under the first free member of its family and
+// gives it the mode, owner and group of the catalogue it will replace (of the
+// directory's other catalogue for a new one). names.temporary becomes the
+// name used. False (the I/O result set, names.temporary the first name) when
+// it cannot be made.
+bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out);
+
+// The backup of the old catalogue: every old backup goes (the program's own
+// file, read-only or not), then, unless NO BAK is on, the catalogue gets the
+// backup as a second name (a copy where the file system has no links). The
+// catalogue itself stays in place. False, with the I/O result and the name
+// of the file, when a step failed (there being no catalogue yet is no
+// failure); the writer goes on all the same.
+bool KeepBackup(const CatalogueNames& names, std::string* failedName = nullptr);
+
+// The temporary file takes the catalogue's name in one step and the
+// directory is synced. False (the I/O result left for the caller) when the
+// rename failed; the temporary file is then removed and the old catalogue
+// is untouched.
+bool PutInPlace(const CatalogueNames& names);
+
+// The line end and the closing Ctrl-Z of a rewritten catalogue: the line end
+// of its first line when it was read ("" for none, which gives CR LF); a
+// catalogue with LF line ends is a Unix file and gets no Ctrl-Z.
+struct CatalogueStyle {
+  std::string lineEnd = "\r\n";
+  bool ctrlZ = true;
+};
+CatalogueStyle StyleFor(const std::string& firstLineEnd);
+
+}  // namespace kvl
