@@ -68,6 +68,8 @@ std::vector<KeyMapping> RemoteKeyTable() {
       {Csi("15~"), PcKey(kF5)},   {Csi("17~"), PcKey(kF6)},   {Ss3('A'), PcKey(kUp)},
       {Ss3('B'), PcKey(kDown)},   {Ss3('C'), PcKey(kRight)},  {Ss3('D'), PcKey(kLeft)},
       {Ss3('H'), PcKey(kHome)},   {Ss3('F'), PcKey(kEnd)},
+      // The Backspace key of most terminals.
+      {std::string{'\x7f'}, std::string{'\b'}},
   };
 }
 

@@ -50,7 +50,8 @@ class KeyDecoder {
   std::bitset<256> leads_;  // first bytes of the sequences
 };
 
-// The sequences a remote caller's ANSI or VT terminal sends.
+// The sequences a remote caller's ANSI or VT terminal sends, and its Backspace
+// (127) as the key 8.
 std::vector<KeyMapping> RemoteKeyTable();
 // The xterm, rxvt and Linux console forms of the local terminal's keys, its
 // Backspace (127) as the key 8, Ctrl-Left/Right and Alt-N/P. The local

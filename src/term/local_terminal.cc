@@ -46,7 +46,8 @@ class LocalTerminal : public Terminal {
         caps_(std::move(caps)),
         utf8_(utf8),
         output_(fd, link_),
-        keys_(fd, caps_.Decoder(), kLocalEscWaitMs, KeyWaitFdFromEnvironment(), link_, output_) {
+        keys_(fd, caps_.Decoder(), LinkBytes::AsRead, kLocalEscWaitMs, KeyWaitFdFromEnvironment(), link_,
+              output_) {
     raw_.Enter(fd_, caps_.Reset());
   }
   ~LocalTerminal() override {
