@@ -1,6 +1,7 @@
 // The built program behind the clients callers really use: a terminal's
-// Backspace (127), a telnet client's Enter (CR NUL), and a telnet client on a
-// raw socket that sends its negotiation to the door. Each write below is what
+// Backspace (127), its answers and unknown keys, a telnet client's Enter
+// (CR NUL), and a telnet client on a raw socket that sends its negotiation
+// to the door. Each write below is what
 // such a client sends in one go.
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ TEST_F(CallerClientTest, DelErasesInTheFindField) {
   ASSERT_TRUE(session.Send("file2x\x7f" "9"));
   EXPECT_NE(session.Screen().RowTrimmed(24).find("file29"), std::string::npos) << session.Screen().Dump();
   EXPECT_FALSE(ScreenShows(session.Screen(), "file2x"));
+}
+
+// A terminal's answer (here a cursor position report) and a key the program
+// does not know (Shift-Tab) type nothing and cancel nothing.
+TEST_F(CallerClientTest, UnknownSequencesTypeNothing) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("F"));
+  ASSERT_TRUE(session.Send("fi\x1b[24;1R\x1b[Zle2"));
+  EXPECT_NE(session.Screen().RowTrimmed(24).find("file2"), std::string::npos) << session.Screen().Dump();
+  EXPECT_FALSE(ScreenShows(session.Screen(), "[24;1R"));
 }
 
 TEST_F(CallerClientTest, CrNulIsOneEnterWhateverFollows) {

@@ -67,15 +67,29 @@ TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
       // Sequences in a stream of ordinary keys.
       {"a" + esc + "[Bb", "a" + test::kDown + "b"},
       {esc + "[A" + esc + "[A", test::kUp + test::kUp},
-      // Everything else arrives byte for byte.
+      // xterm's modified forms: Ctrl-Left and Ctrl-Right, and the others as
+      // the key without its modifier.
+      {esc + "[1;5D", test::Ext(115)}, {esc + "[1;5C", test::Ext(116)},
+      {esc + "[1;2A", test::kUp},      {esc + "[1;3D", test::kLeft},   {esc + "[1;6D", test::kLeft},
+      {esc + "[1;5H", test::kHome},    {esc + "[1;2F", test::kEnd},    {esc + "[1;2P", test::kF1},
+      {esc + "[1;5S", test::kF4},      {esc + "[5;5~", test::kPgUp},   {esc + "[3;2~", test::kDel},
+      {esc + "[15;2~", test::kF5},     {esc + "[1;5Dx", test::Ext(115) + "x"},
+      // Any other complete sequence is dropped whole: unknown keys (Shift-Tab,
+      // F7, the console's F1) and terminals' answers (cursor position, device
+      // attributes, focus, bracketed paste).
+      {esc + "[Z", ""},                {esc + "[16~", ""},             {esc + "[18~", ""},
+      {esc + "[[A", ""},               {esc + "[12;40R", ""},          {esc + "[?1;2c", ""},
+      {esc + "[>0;95;0c", ""},         {esc + "[I", ""},               {esc + "[200~", ""},
+      {esc + "[1;5;2A", ""},           {esc + "[2;5u", ""},            {esc + "Ox", ""},
+      {"a" + esc + "[24;1Rb", "ab"},   {esc + "[?1;2c" + esc + "[A", test::kUp},
+      // Everything else arrives byte for byte: a lone ESC, ESC and a key that
+      // starts no sequence, and what is left unfinished.
       {esc + "x", "\x1bx"},
       {esc, "\x1b"},
       {esc + esc + "[A", "\x1b" + test::kUp},
-      {esc + "[Z", "\x1b[Z"},
-      {esc + "[16~", "\x1b[16~"},
       {esc + "[1", "\x1b[1"},
+      {esc + "[12;4", "\x1b[12;4"},
       {esc + "O", "\x1bO"},
-      {esc + "Ox", "\x1bOx"},
       {std::string("\0H", 2), test::kUp},  // a pair the caller sends itself
   };
   for (const Case& c : cases) {
