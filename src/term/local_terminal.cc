@@ -56,11 +56,7 @@ class LocalTerminal : public Terminal {
   }
 
   void Write(std::string_view bytes) override {
-    if (utf8_) {
-      output_.Append(Cp437ToUtf8(bytes));
-    } else {
-      output_.Append(bytes);
-    }
+    output_.Append(utf8_ ? Cp437ToUtf8(bytes) : Cp437ForEightBitTerminal(bytes));
   }
   void SetColors(uint8_t fg, uint8_t bg) override { output_.Append(caps_.Colors(fg, bg)); }
   void GotoXY(int col, int row) override { output_.Append(caps_.GotoXY(col, row)); }
