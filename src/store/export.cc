@@ -14,6 +14,7 @@
 #include "store/fatal_io.h"
 #include "store/loader.h"
 #include "term/input.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -130,7 +131,7 @@ int OpenDestination(const std::string& destination, const AreaTable& areas, dos:
   if (settings.BatchSend) {
     const bool created = out.Create(destination);
     if (dos::TakeIoResult() == 0 && created) return 0;
-    Write("Batch Send Aborted: Unable to open " + destination);
+    Write("Batch Send Aborted: Unable to open " + ControlBytesAsDots(destination));
     WriteLn();
     return 4;
   }
@@ -156,7 +157,7 @@ int OpenDestination(const std::string& destination, const AreaTable& areas, dos:
     opened = dos::TakeIoResult() == 0 && opened;
   }
   if (opened) return 0;
-  Write("SEND Aborted: Unable to open " + destination);
+  Write("SEND Aborted: Unable to open " + ControlBytesAsDots(destination));
   WriteLn();
   return 7;
 }
@@ -174,7 +175,8 @@ int ExportArea(int number, const AreaRecord& area, const AreaTable& areas, const
     created = dos::TakeIoResult() == 0 && created;
     if (!created) {
       WriteLn();
-      Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " + *perAreaName);
+      Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " +
+            ControlBytesAsDots(*perAreaName));
       WriteLn();
       return 5;
     }
@@ -242,14 +244,14 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   Write("Sending Area ");
   WriteInt(0, 4);
   Write(perArea ? " to *" : " to ");
-  Write(destination);
+  Write(ControlBytesAsDots(destination));
 
   for (const AreaNumber& number : numbers) {
     const AreaRecord* area = number.value < 0 ? nullptr : areas.Area(number.value);
     if (area == nullptr) {
       GotoXY(1, 23);
       ClearEol();
-      Write(number.digits + " is NOT a valid Area Number");
+      Write(ControlBytesAsDots(number.digits) + " is NOT a valid Area Number");
       continue;
     }
     GotoXY(14, 24);
