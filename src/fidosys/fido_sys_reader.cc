@@ -6,6 +6,7 @@
 
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -73,7 +74,7 @@ bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error) {
   caller.privilege = PrivilegeOfFlags(LittleEndian32(bytes + kCallerFlagsAt));
   caller.keys = LittleEndian32(bytes + kCallerKeysAt);
   Write("Welcome ");
-  Write(FieldText(bytes + kCallerNameAt, kCallerNameWidth));
+  Write(ControlBytesAsDots(FieldText(bytes + kCallerNameAt, kCallerNameWidth)));
   Write("  Priv = ");
   WriteInt(caller.privilege);
   WriteLn();

@@ -4,6 +4,7 @@
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "term/io_error_text.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -48,14 +49,14 @@ void WriteIoErrorLine(std::string_view prefix, const std::string& fileName) {
   if (!IoErrorText(fileName, name, message)) message = IoErrorMessage(dos::kDiskRead);
   SetColor(Error);
   Write(prefix);
-  Write(name);
+  Write(ControlBytesAsDots(name));
   Write(message);
   SetColor(Normal);
   WriteLn();
 }
 
 void WriteLine(std::string_view text) {
-  Write(text);
+  Write(ControlBytesAsDots(text));
   WriteLn();
 }
 

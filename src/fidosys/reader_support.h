@@ -39,11 +39,14 @@ std::string UpperAscii(std::string text);
 // An area path as the readers store it: "/" turned into "\", in capitals.
 std::string StoredAreaPath(std::string_view text);
 
-// Writes one line in the Error colour: prefix, the file name and the text of
-// the last I/O result (which this reads, and so clears).
+// Writes one line in the Error colour: prefix, the file name (control bytes
+// shown as ".") and the text of the last I/O result (which this reads, and
+// so clears).
 void WriteIoErrorLine(std::string_view prefix, const std::string& fileName);
 
-// A plain line at the cursor.
+// A plain line at the cursor. The lines of start-up repeat names and paths
+// from the command line, KVLDRIVES and the system files: their control bytes
+// are shown as ".".
 void WriteLine(std::string_view text);
 
 }  // namespace kvl

@@ -15,6 +15,7 @@
 #include "store/fatal_io.h"
 #include "store/loader.h"
 #include "term/input.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -137,7 +138,7 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
   if (settings.BatchSend) {
     const bool created = allowed.MayWrite(destination) && CreateOrReplace(out, destination);
     if (dos::TakeIoResult() == 0 && created) return 0;
-    Write("Batch Send Aborted: Unable to open " + destination);
+    Write("Batch Send Aborted: Unable to open " + ControlBytesAsDots(destination));
     WriteLn();
     return 4;
   }
@@ -163,7 +164,7 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
     opened = dos::TakeIoResult() == 0 && opened;
   }
   if (opened) return 0;
-  Write("SEND Aborted: Unable to open " + destination);
+  Write("SEND Aborted: Unable to open " + ControlBytesAsDots(destination));
   WriteLn();
   return 7;
 }
@@ -181,7 +182,8 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
     created = dos::TakeIoResult() == 0 && created;
     if (!created) {
       WriteLn();
-      Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " + *perAreaName);
+      Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " +
+            ControlBytesAsDots(*perAreaName));
       WriteLn();
       return 5;
     }
@@ -250,14 +252,14 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   Write("Sending Area ");
   WriteInt(0, 4);
   Write(perArea ? " to *" : " to ");
-  Write(destination);
+  Write(ControlBytesAsDots(destination));
 
   for (const AreaNumber& number : numbers) {
     const AreaRecord* area = number.value < 0 ? nullptr : areas.Area(number.value);
     if (area == nullptr) {
       GotoXY(1, 23);
       ClearEol();
-      Write(number.digits + " is NOT a valid Area Number");
+      Write(ControlBytesAsDots(number.digits) + " is NOT a valid Area Number");
       continue;
     }
     GotoXY(14, 24);

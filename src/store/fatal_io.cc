@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "term/io_error_text.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -12,7 +13,7 @@ void StopOnFileError(const std::string& label, const std::string& fileName, int 
   GotoXY(1, 24);
   ClearEol();
   SetColor(Error);
-  Write(label + fileName + IoErrorMessage(ioCode) + "- program stopped ");
+  Write(label + ControlBytesAsDots(fileName) + IoErrorMessage(ioCode) + "- program stopped ");
   SetColor(Normal);
   WriteLn();
   Terminal& terminal = ActiveTerminal();

@@ -1,4 +1,4 @@
-// CP437 to UTF-8 through iconv.
+// CP437 to UTF-8 through iconv; CP437 for a terminal that is not UTF-8.
 #include "term/cp437.h"
 
 #include <iconv.h>
@@ -39,6 +39,15 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     } else {
       out += c;
     }
+  }
+  return out;
+}
+
+std::string Cp437ForEightBitTerminal(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 128 && byte < 160) c = '.';
   }
   return out;
 }

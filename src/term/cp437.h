@@ -1,5 +1,5 @@
 // CP437, the PC's character set: bytes 128 to 255 of descriptions and frames
-// as Unicode text for a UTF-8 terminal.
+// as Unicode text for a UTF-8 terminal, and as bytes for one that is not.
 #pragma once
 
 #include <array>
@@ -14,5 +14,10 @@ const std::array<std::string, 128>& Cp437Utf8Table();
 
 // Bytes with 128..255 replaced by their UTF-8 form; other bytes unchanged.
 std::string Cp437ToUtf8(std::string_view bytes);
+
+// Bytes for a terminal that is not UTF-8: 128..159 are shown as ".", since
+// such a terminal takes them as the 8-bit forms of ESC [ (155), ESC ] (157),
+// ESC P (144) and the other C1 controls; other bytes unchanged.
+std::string Cp437ForEightBitTerminal(std::string_view bytes);
 
 }  // namespace kvl

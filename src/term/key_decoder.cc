@@ -12,6 +12,41 @@ constexpr char kEsc = '\x1b';
 std::string Csi(std::string_view tail) { return std::string{kEsc, '['} + std::string(tail); }
 std::string Ss3(char final) { return std::string{kEsc, 'O', final}; }
 
+bool IsParameterByte(char c) { return c >= 0x30 && c <= 0x3f; }     // 0-9 : ; < = > ?
+bool IsIntermediateByte(char c) { return c >= 0x20 && c <= 0x2f; }  // blank ! " # ... /
+bool IsFinalByte(char c) { return c >= 0x40 && c <= 0x7e; }         // @ A-Z [ \ ] ^ _ ` a-z { | } ~
+bool IsDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The shape of a control sequence at the head of the input.
+struct Shape {
+  enum Kind { None, Unfinished, Complete } kind = None;
+  std::size_t length = 0;  // of a complete sequence
+};
+
+// Measures the control sequence that starts the input with ESC: ESC [,
+// parameter bytes, intermediate bytes and a final byte; ESC O and one final
+// byte; and the Linux console's ESC [ [ and one byte. ESC followed by
+// anything else starts no sequence.
+Shape MeasureSequence(std::string_view in) {
+  if (in.size() < 2) return {Shape::Unfinished};
+  if (in[1] == 'O') {
+    if (in.size() < 3) return {Shape::Unfinished};
+    return IsFinalByte(in[2]) ? Shape{Shape::Complete, 3} : Shape{};
+  }
+  if (in[1] != '[') return {};
+  if (in.size() > 2 && in[2] == '[') {
+    if (in.size() < 4) return {Shape::Unfinished};
+    return IsFinalByte(in[3]) ? Shape{Shape::Complete, 4} : Shape{Shape::Complete, 3};
+  }
+  std::size_t i = 2;
+  while (i < in.size() && IsParameterByte(in[i])) ++i;
+  while (i < in.size() && IsIntermediateByte(in[i])) ++i;
+  if (i == in.size()) return {Shape::Unfinished};
+  return IsFinalByte(in[i]) ? Shape{Shape::Complete, i + 1} : Shape{};
+}
+
 }  // namespace
 
 std::string PcKey(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
@@ -22,17 +57,40 @@ KeyDecoder::KeyDecoder(std::vector<KeyMapping> table) {
 
 void KeyDecoder::Add(std::string bytes, std::string keys) {
   if (bytes.empty()) return;
-  bool known = std::any_of(table_.begin(), table_.end(),
-                           [&](const KeyMapping& m) { return m.bytes == bytes; });
-  if (known) return;
+  if (Find(bytes) != nullptr) return;
   leads_.set(static_cast<unsigned char>(bytes[0]));
   table_.push_back({std::move(bytes), std::move(keys)});
 }
 
+const KeyMapping* KeyDecoder::Find(std::string_view bytes) const {
+  auto found = std::find_if(table_.begin(), table_.end(), [&](const KeyMapping& m) { return m.bytes == bytes; });
+  return found != table_.end() ? &*found : nullptr;
+}
+
+std::string KeyDecoder::UnmodifiedKeys(std::string_view sequence) const {
+  if (sequence.size() < 3 || sequence[1] != '[') return {};
+  const char final = sequence.back();
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  const std::size_t semicolon = parameters.find(';');
+  if (semicolon == std::string_view::npos) return {};
+  const std::string_view key = parameters.substr(0, semicolon);
+  const std::string_view modifier = parameters.substr(semicolon + 1);
+  if (!IsDigits(key) || !IsDigits(modifier)) return {};
+  const KeyMapping* plain = nullptr;
+  if (final == '~') {
+    plain = Find(Csi(std::string(key) + "~"));
+  } else if (key == "1" && final >= 'A' && final <= 'Z') {
+    plain = Find(Csi(std::string(1, final)));
+    if (plain == nullptr) plain = Find(Ss3(final));
+  }
+  return plain != nullptr ? plain->keys : std::string();
+}
+
 std::size_t KeyDecoder::Decode(std::string_view pending, bool final, std::string& keys) const {
   if (pending.empty()) return 0;
-  if (!leads_.test(static_cast<unsigned char>(pending.front()))) {
-    keys += pending.front();
+  const char head = pending.front();
+  if (head != kEsc && !leads_.test(static_cast<unsigned char>(head))) {
+    keys += head;
     return 1;
   }
   const KeyMapping* best = nullptr;
@@ -46,11 +104,19 @@ std::size_t KeyDecoder::Decode(std::string_view pending, bool final, std::string
     }
   }
   if (mayGrow && !final) return 0;
+  if (head == kEsc) {
+    const Shape shape = MeasureSequence(pending);
+    if (shape.kind == Shape::Unfinished && !final) return 0;
+    if (shape.kind == Shape::Complete && (best == nullptr || best->bytes.size() < shape.length)) {
+      keys += UnmodifiedKeys(pending.substr(0, shape.length));
+      return shape.length;
+    }
+  }
   if (best != nullptr) {
     keys += best->keys;
     return best->bytes.size();
   }
-  keys += pending.front();
+  keys += head;
   return 1;
 }
 
@@ -68,6 +134,9 @@ std::vector<KeyMapping> RemoteKeyTable() {
       {Csi("15~"), PcKey(kF5)},   {Csi("17~"), PcKey(kF6)},   {Ss3('A'), PcKey(kUp)},
       {Ss3('B'), PcKey(kDown)},   {Ss3('C'), PcKey(kRight)},  {Ss3('D'), PcKey(kLeft)},
       {Ss3('H'), PcKey(kHome)},   {Ss3('F'), PcKey(kEnd)},
+      {Csi("1;5D"), PcKey(kCtrlLeft)}, {Csi("1;5C"), PcKey(kCtrlRight)},
+      // The Backspace key of most terminals.
+      {std::string{'\x7f'}, std::string{'\b'}},
   };
 }
 

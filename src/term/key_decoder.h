@@ -43,14 +43,28 @@ class KeyDecoder {
   // `final` (no more bytes can join in time) an unfinished sequence goes out
   // byte for byte, starting with its first byte. A byte that starts no known
   // sequence is its own key.
+  //
+  // A complete control sequence that the table does not know (ESC [,
+  // parameter and intermediate bytes, a final byte from @ to ~; ESC O and one
+  // byte) is used up whole and gives no key, so that neither an unknown key
+  // nor a terminal's answer to a query ever arrives as typed text. The xterm
+  // forms with a modifier (ESC [ 1 ; m X and ESC [ n ; m ~) give the key of
+  // the form without it (ESC [ X or ESC O X, ESC [ n ~), unless the table
+  // names the modified form itself (Ctrl-Left and Ctrl-Right).
   std::size_t Decode(std::string_view pending, bool final, std::string& keys) const;
 
  private:
+  const KeyMapping* Find(std::string_view bytes) const;
+  // The keys of a complete sequence the table does not name: those of its
+  // form without a modifier, or none.
+  std::string UnmodifiedKeys(std::string_view sequence) const;
+
   std::vector<KeyMapping> table_;
   std::bitset<256> leads_;  // first bytes of the sequences
 };
 
-// The sequences a remote caller's ANSI or VT terminal sends.
+// The sequences a remote caller's ANSI or VT terminal sends, and its Backspace
+// (127) as the key 8.
 std::vector<KeyMapping> RemoteKeyTable();
 // The xterm, rxvt and Linux console forms of the local terminal's keys, its
 // Backspace (127) as the key 8, Ctrl-Left/Right and Alt-N/P. The local

@@ -55,10 +55,11 @@ void OutputChannel::Flush() {
   if (!complete) link_.Lose();
 }
 
-KeySource::KeySource(int fd, KeyDecoder decoder, int escWaitMs, int keyWaitFd, LinkState& link,
-                     OutputChannel& output)
+KeySource::KeySource(int fd, KeyDecoder decoder, LinkBytes bytes, int escWaitMs, int keyWaitFd,
+                     LinkState& link, OutputChannel& output)
     : fd_(fd),
       decoder_(std::move(decoder)),
+      bytes_(bytes),
       escWaitMs_(escWaitMs),
       keyWaitFd_(keyWaitFd),
       link_(link),
@@ -131,8 +132,16 @@ KeySource::Wait KeySource::ReadInput(int timeoutMs) {
     char buffer[4096];
     ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n > 0) {
-      if (pending_.empty()) pendingSince_ = Clock::now();
-      pending_.append(buffer, static_cast<std::size_t>(n));
+      // A read that held only telnet commands adds nothing; the key wait
+      // then goes on as before.
+      const bool wasEmpty = pending_.empty();
+      const std::string_view read(buffer, static_cast<std::size_t>(n));
+      if (bytes_ == LinkBytes::TelnetFiltered) {
+        telnet_.Pass(read, pending_);
+      } else {
+        pending_.append(read);
+      }
+      if (wasEmpty && !pending_.empty()) pendingSince_ = Clock::now();
       return Wait::Data;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {

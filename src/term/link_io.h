@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "term/key_decoder.h"
+#include "term/telnet_filter.h"
 
 namespace kvl {
 
@@ -36,12 +37,16 @@ class OutputChannel {
   std::string buffer_;
 };
 
+// What the bytes read go through before they are decoded: nothing (the local
+// terminal), or the telnet filter (a remote caller's link).
+enum class LinkBytes { AsRead, TelnetFiltered };
+
 class KeySource {
  public:
   // escWaitMs: how long after its ESC a key sequence may take to complete.
   // keyWaitFd: a descriptor that gets one byte each time a key wait is about
   // to block (-1: none).
-  KeySource(int fd, KeyDecoder decoder, int escWaitMs, int keyWaitFd, LinkState& link,
+  KeySource(int fd, KeyDecoder decoder, LinkBytes bytes, int escWaitMs, int keyWaitFd, LinkState& link,
             OutputChannel& output);
 
   // Waits for a key, blocked in poll(); Escape (27) once the link is gone.
@@ -63,6 +68,8 @@ class KeySource {
 
   int fd_;
   KeyDecoder decoder_;
+  LinkBytes bytes_;
+  TelnetFilter telnet_;
   int escWaitMs_;
   int keyWaitFd_;
   LinkState& link_;

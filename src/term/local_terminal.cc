@@ -46,7 +46,8 @@ class LocalTerminal : public Terminal {
         caps_(std::move(caps)),
         utf8_(utf8),
         output_(fd, link_),
-        keys_(fd, caps_.Decoder(), kLocalEscWaitMs, KeyWaitFdFromEnvironment(), link_, output_) {
+        keys_(fd, caps_.Decoder(), LinkBytes::AsRead, kLocalEscWaitMs, KeyWaitFdFromEnvironment(), link_,
+              output_) {
     raw_.Enter(fd_, caps_.Reset());
   }
   ~LocalTerminal() override {
@@ -55,11 +56,7 @@ class LocalTerminal : public Terminal {
   }
 
   void Write(std::string_view bytes) override {
-    if (utf8_) {
-      output_.Append(Cp437ToUtf8(bytes));
-    } else {
-      output_.Append(bytes);
-    }
+    output_.Append(utf8_ ? Cp437ToUtf8(bytes) : Cp437ForEightBitTerminal(bytes));
   }
   void SetColors(uint8_t fg, uint8_t bg) override { output_.Append(caps_.Colors(fg, bg)); }
   void GotoXY(int col, int row) override { output_.Append(caps_.GotoXY(col, row)); }

@@ -20,8 +20,8 @@ class RemoteTerminal : public Terminal {
   RemoteTerminal(int inFd, int outFd)
       : inFd_(inFd),
         output_(outFd, link_),
-        keys_(inFd, KeyDecoder(RemoteKeyTable()), kRemoteEscWaitMs, KeyWaitFdFromEnvironment(), link_,
-              output_) {
+        keys_(inFd, KeyDecoder(RemoteKeyTable()), LinkBytes::TelnetFiltered, kRemoteEscWaitMs,
+              KeyWaitFdFromEnvironment(), link_, output_) {
     raw_.Enter(inFd_);
   }
   ~RemoteTerminal() override {

@@ -8,6 +8,7 @@
 
 #include "records/settings.h"
 #include "records/version.h"
+#include "term/shown_text.h"
 
 namespace kvl {
 namespace {
@@ -102,9 +103,17 @@ void DrawTitleBar() {
   SetColor(Normal);
 }
 
-void Write(std::string_view text) { ActiveTerminal().Write(text); }
+// Text is filtered here, above every terminal, so that no screen can forget
+// it: colour codes pass, every other ESC is shown as ".".
+void Write(std::string_view text) {
+  if (text.find('\x1b') == std::string_view::npos) {
+    ActiveTerminal().Write(text);
+  } else {
+    ActiveTerminal().Write(ColorCodesOnly(text));
+  }
+}
 
-void WriteChar(char c) { ActiveTerminal().Write(std::string_view(&c, 1)); }
+void WriteChar(char c) { Write(std::string_view(&c, 1)); }
 
 void WriteInt(long long value, int width) {
   std::string digits = std::to_string(value);

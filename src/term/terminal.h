@@ -48,6 +48,9 @@ void GotoXY(int col, int row);
 void ClearScreen();
 void ClearEol();
 void DrawTitleBar();
+// Text as it is, except for escapes: a complete colour sequence (ESC [,
+// digits and ";", m) goes out, every other ESC is shown as "." (texts from
+// files must not reach a terminal with anything but colour).
 void Write(std::string_view text);
 void WriteChar(char c);
 // A decimal number right-aligned in width columns (written in full if wider).

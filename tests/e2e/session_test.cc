@@ -66,7 +66,9 @@ TEST_F(SessionTest, RoundTripThroughAnAreaLeavesAnUnchangedListingAlone) {
   ASSERT_TRUE(session.Send("1\r"));
   EXPECT_TRUE(ScreenShows(session.Screen(), "FILE01.ZIP")) << session.Screen().Dump();
   EXPECT_FALSE(ScreenShows(session.Screen(), "FILE25.ZIP"));
-  ASSERT_TRUE(session.Send(kPgDn));
+  // PgDn as the caller's terminal sends it (a NUL right after the Enter
+  // would be the end of a telnet Enter).
+  ASSERT_TRUE(session.Send("\x1b[6~"));
   EXPECT_TRUE(ScreenShows(session.Screen(), "FILE25.ZIP")) << session.Screen().Dump();
   EXPECT_TRUE(ScreenShows(session.Screen(), "GONE.ZIP"));
 

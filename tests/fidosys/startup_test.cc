@@ -254,5 +254,37 @@ TEST_F(StartupTest, StartDirectoryOutsideEveryDrive) {
   EXPECT_EQ(screen_->KeyWaits(), 0);
 }
 
+// Words from the command line, KVLDRIVES and the area source come back in
+// messages with their control bytes (an escape sequence among them) shown as
+// ".".
+TEST_F(StartupTest, RepeatedWordsShowTheirControlBytesAsDots) {
+  auto freshScreen = [this] {
+    auto fresh = std::make_unique<RecordingTerminal>();
+    screen_ = fresh.get();
+    SwapTerminal(std::move(fresh));
+  };
+  bbs_.MakeDir("A");
+  bbs_.WriteFile("SYSTEM1.BBS", SystemBbsBytes("C:\\A"));
+  Run({"C:\\NO\x07WHERE\x1b]0;T"});
+  EXPECT_EQ(Lines().at(0), "Unable to find: C:\\NO.WHERE.]0;T");
+
+  freshScreen();
+  bbs_.WriteFile("AREAS.LST", CrLfLines({"C:\\NO\x01PE Gone"}));
+  Run({"AREAS.LST"});
+  EXPECT_EQ(Lines().at(1), "C:\\NO.PE NOT FOUND");
+
+  const std::string drives = std::getenv("KVLDRIVES");
+  for (const auto& [map, shown] : std::vector<std::pair<std::string, std::string>>{
+           {drives + ";\x1b[6n\x07", "KVLDRIVES: \".[6n.\" is not a drive letter"},
+           {"C=/no\x1b[6nwhere", "(C=/no.[6nwhere)"}}) {
+    freshScreen();
+    setenv("KVLDRIVES", map.c_str(), 1);
+    Run({}, 1);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_NE(Lines()[0].find(shown), std::string::npos) << testing::PrintToString(Lines()[0]);
+  }
+  setenv("KVLDRIVES", drives.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace kvl::test

@@ -221,6 +221,10 @@ TEST_F(ExportTest, DestinationThatCannotBeCreated) {
   EXPECT_EQ(Export("SEND 1 TO C:\\NOPE\\LIST.TXT"), 4);
   EXPECT_EQ(screen_->Row(23), "Batch Send Aborted: Unable to open C:\\NOPE\\LIST.TXT");
   EXPECT_FALSE(bbs_.Exists("NOPE"));
+  // A destination from the command line shows its control bytes as ".".
+  InstallScreen();
+  EXPECT_EQ(Export("SEND 1 TO C:\\NO\x07\x1b[6nPE\\LIST.TXT"), 4);
+  EXPECT_EQ(screen_->Row(23), "Batch Send Aborted: Unable to open C:\\NO..[6nPE\\LIST.TXT");
 }
 
 TEST_F(ExportTest, PerAreaFileThatCannotBeCreatedStopsTheExport) {

@@ -155,7 +155,9 @@ TEST(InputLineTest, Cases) {
       {"maxLen limits only what is typed", "12345", "ab\r", 1, "12345b", "a\b\ab"},
       {"Escape gives the escape string", "ABC", "xy\x1b", 5, "\x1b", "xy"},
       {"Escape at once", "", "\x1b", 5, "\x1b", ""},
-      {"control keys and codes above 126 are ignored", "", "a\x01\x7f\xe9\tb\r", 5, "ab", "ab"},
+      {"control keys and codes above 127 are ignored", "", "a\x01\xe9\tb\r", 5, "ab", "ab"},
+      // A remote caller's Backspace key sends 127, which arrives as the key 8.
+      {"127 erases like backspace", "", "ab\x7f" "c\r", 5, "ac", "ab\b \bc"},
       // An extended key: the 0 is ignored and a printable scan code is
       // typed (Up is 0 then 72, "H"; Del is 0 then 83, "S").
       {"extended keys type their scan codes", "", test::kUp + test::kDel + "\r", 5, "HS", "HS"},

@@ -55,6 +55,13 @@ TEST(LocalKeyDecoderTest, XtermAndLinuxConsoleForms) {
       // Backspace, Enter, Ctrl-C.
       {"\x7f", "\b"},                  {"\b", "\b"},                   {"\r", "\r"},
       {"\x03", "\x03"},
+      // Modified forms are the key without its modifier.
+      {esc + "[1;2A", test::kUp},      {esc + "[1;3D", test::kLeft},   {esc + "[5;5~", test::kPgUp},
+      {esc + "[1;2P", test::kF1},      {esc + "[3;5~", test::kDel},
+      // Unknown keys and terminals' answers are dropped whole.
+      {esc + "[Z", ""},                {esc + "[18~", ""},             {esc + "[12;40R", ""},
+      {esc + "[?1;2c", ""},            {esc + "[O", ""},               {esc + "Ox", ""},
+      {esc + "[[Z", ""},               {"a" + esc + "[3;1Rb", "ab"},
       // A lone ESC, or ESC and a key that makes no sequence.
       {esc, "\x1b"},                   {esc + "x", "\x1bx"},          {esc + "[1;5", "\x1b[1;5"},
       {"a" + esc + "[Ab", "a" + test::kUp + "b"},
@@ -69,6 +76,8 @@ TEST(LocalKeyDecoderTest, UnfinishedSequenceWaitsUntilTheTimeIsOver) {
   std::string keys;
   EXPECT_EQ(decoder.Decode("\x1b", false, keys), 0u);  // may still become a key
   EXPECT_EQ(decoder.Decode("\x1b[1;", false, keys), 0u);
+  EXPECT_EQ(decoder.Decode("\x1b[12;4", false, keys), 0u);  // a terminal's answer, not yet whole
+  EXPECT_EQ(decoder.Decode("\x1bO", false, keys), 0u);
   EXPECT_EQ(keys, "");
   EXPECT_EQ(decoder.Decode("\x1b", true, keys), 1u);  // the wait is over: Escape
   EXPECT_EQ(keys, "\x1b");

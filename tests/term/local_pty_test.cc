@@ -1,5 +1,6 @@
 // The local terminal on a pty that is the probe's controlling terminal: what
-// it leaves behind when it ends, and its raw mode under signals.
+// it leaves behind when it ends, its raw mode under signals, and what texts
+// from files send to it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,10 +9,14 @@
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
+
+#include "file_text_cases.h"
 
 namespace kvl {
 namespace {
@@ -29,8 +34,10 @@ class LocalPtyTest : public ::testing::Test {
     if (master_ >= 0) close(master_);
   }
 
-  // Starts the probe with a new pty of 80x25 as its controlling terminal.
-  void Start(bool ignoreSigint, const char* term = "xterm-256color") {
+  // Starts the probe with a new pty of 80x25 as its controlling terminal;
+  // texts are the probe's arguments.
+  void Start(bool ignoreSigint, const char* term = "xterm-256color", const char* locale = "C.UTF-8",
+             const std::vector<std::string>& texts = {}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -47,9 +54,12 @@ class LocalPtyTest : public ::testing::Test {
       if (slave > 2) close(slave);
       if (ignoreSigint) signal(SIGINT, SIG_IGN);
       setenv("TERM", term, 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("LC_ALL", locale, 1);
       unsetenv("KVL_KEYWAIT_FD");
-      execl(KVL_LOCAL_PROBE, KVL_LOCAL_PROBE, static_cast<char*>(nullptr));
+      std::vector<char*> args{const_cast<char*>(KVL_LOCAL_PROBE)};
+      for (const std::string& text : texts) args.push_back(const_cast<char*>(text.c_str()));
+      args.push_back(nullptr);
+      execv(KVL_LOCAL_PROBE, args.data());
       _exit(127);
     }
     close(slave);
@@ -118,6 +128,39 @@ TEST_F(LocalPtyTest, LeavesTheTerminalInItsOwnColoursAndMode) {
   EXPECT_EQ(tail, "") << testing::PrintToString(output_.substr(done));
   termios after = Mode();
   EXPECT_TRUE((after.c_lflag & ECHO) && (after.c_lflag & ICANON));
+}
+
+// Texts from files reach the operator's terminal with colour codes only.
+TEST_F(LocalPtyTest, TextsFromFilesCarryOnlyColourCodes) {
+  const std::vector<test::FileTextCase> cases = test::FileTextCases();
+  std::vector<std::string> texts;
+  for (const test::FileTextCase& c : cases) texts.push_back(c.text);
+  Start(false, "xterm-256color", "C.UTF-8", texts);
+  ASSERT_TRUE(ReadUntil("keys:")) << output_;
+  std::size_t at = 0;
+  for (const test::FileTextCase& c : cases) {
+    at = output_.find("<<", at);
+    ASSERT_NE(at, std::string::npos) << testing::PrintToString(c.text);
+    const std::size_t end = output_.find(">>", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(output_.substr(at + 2, end - at - 2), c.sent) << testing::PrintToString(c.text);
+    at = end;
+  }
+  Type("q");
+  EXPECT_FALSE(ReadUntil("the end that never comes"));
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A terminal that is not UTF-8 would take CP437 bytes 128 to 159 as the
+// 8-bit forms of ESC [ and the other C1 controls: they are shown as ".".
+// On a UTF-8 terminal they are their CP437 characters.
+TEST_F(LocalPtyTest, C1BytesAreDotsOnATerminalThatIsNotUtf8) {
+  Start(false, "xterm-256color", "C", {"\x9b" "6n \x9d" "0;T\x07 \x80\x9f\xa0\xc9"});
+  ASSERT_TRUE(ReadUntil("keys:")) << output_;
+  EXPECT_NE(output_.find("<<.6n .0;T\x07 ..\xa0\xc9>>"), std::string::npos) << testing::PrintToString(output_);
+  Type("q");
+  EXPECT_FALSE(ReadUntil("the end that never comes"));
+  EXPECT_EQ(WaitForExit(), 0);
 }
 
 // A signal the program was started with ignored stays ignored: the terminal

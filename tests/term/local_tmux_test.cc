@@ -46,9 +46,14 @@ class LocalTmuxTest : public ::testing::Test {
 };
 
 TEST_F(LocalTmuxTest, ScreenColoursAndKeysInARealTerminal) {
-  Shell(tmux_ + "new-session -d -x 80 -y 25 -s probe 'LC_ALL=C.UTF-8 " KVL_LOCAL_PROBE "'");
+  // The probe writes a text from a file that would set the pane's title and
+  // ask for the cursor position (tmux would answer with keys).
+  Shell(tmux_ + "new-session -d -x 80 -y 25 -s probe 'LC_ALL=C.UTF-8 " KVL_LOCAL_PROBE
+                " \"$(printf \"\\033]2;PWNED\\007\\033[6n\")\"'");
   Shell(tmux_ + "set-option -t probe remain-on-exit on");
   ASSERT_TRUE(WaitFor("keys:")) << Capture();
+  EXPECT_NE(Capture().find("<<.]2;PWNED.[6n>>"), std::string::npos) << Capture();
+  EXPECT_NE(Shell(tmux_ + "display -p -t probe '#{pane_title}'"), "PWNED\n");
 
   std::string screen = Capture();
   EXPECT_EQ(screen.rfind("               KARVEL Utility  Version 5.10\n", 0), 0u) << screen;

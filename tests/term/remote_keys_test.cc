@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "records/settings.h"
 #include "support/screen.h"
@@ -66,20 +67,101 @@ TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
       // Sequences in a stream of ordinary keys.
       {"a" + esc + "[Bb", "a" + test::kDown + "b"},
       {esc + "[A" + esc + "[A", test::kUp + test::kUp},
-      // Everything else arrives byte for byte.
+      // xterm's modified forms: Ctrl-Left and Ctrl-Right, and the others as
+      // the key without its modifier.
+      {esc + "[1;5D", test::Ext(115)}, {esc + "[1;5C", test::Ext(116)},
+      {esc + "[1;2A", test::kUp},      {esc + "[1;3D", test::kLeft},   {esc + "[1;6D", test::kLeft},
+      {esc + "[1;5H", test::kHome},    {esc + "[1;2F", test::kEnd},    {esc + "[1;2P", test::kF1},
+      {esc + "[1;5S", test::kF4},      {esc + "[5;5~", test::kPgUp},   {esc + "[3;2~", test::kDel},
+      {esc + "[15;2~", test::kF5},     {esc + "[1;5Dx", test::Ext(115) + "x"},
+      // Any other complete sequence is dropped whole: unknown keys (Shift-Tab,
+      // F7, the console's F1) and terminals' answers (cursor position, device
+      // attributes, focus, bracketed paste).
+      {esc + "[Z", ""},                {esc + "[16~", ""},             {esc + "[18~", ""},
+      {esc + "[[A", ""},               {esc + "[12;40R", ""},          {esc + "[?1;2c", ""},
+      {esc + "[>0;95;0c", ""},         {esc + "[I", ""},               {esc + "[200~", ""},
+      {esc + "[1;5;2A", ""},           {esc + "[2;5u", ""},            {esc + "Ox", ""},
+      {"a" + esc + "[24;1Rb", "ab"},   {esc + "[?1;2c" + esc + "[A", test::kUp},
+      // Everything else arrives byte for byte: a lone ESC, ESC and a key that
+      // starts no sequence, and what is left unfinished.
       {esc + "x", "\x1bx"},
       {esc, "\x1b"},
       {esc + esc + "[A", "\x1b" + test::kUp},
-      {esc + "[Z", "\x1b[Z"},
-      {esc + "[16~", "\x1b[16~"},
       {esc + "[1", "\x1b[1"},
+      {esc + "[12;4", "\x1b[12;4"},
       {esc + "O", "\x1bO"},
-      {esc + "Ox", "\x1bOx"},
       {std::string("\0H", 2), test::kUp},  // a pair the caller sends itself
-      {"\x7f\b\r", "\x7f\b\r"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeysRead(c.sent), c.got) << "sent " << testing::PrintToString(c.sent);
+  }
+}
+
+// The codes GetKey gives when the caller's bytes come in these reads, one
+// after the other, before the link closes. Each piece is read on its own:
+// KeyWaiting reads what has arrived without taking a key.
+std::string KeysReadInPieces(const std::vector<std::string>& pieces) {
+  int link[2];
+  EXPECT_EQ(pipe(link), 0);
+  int out = open("/dev/null", O_WRONLY);
+  const CallerGoneHandler handler = GetCallerGoneHandler();
+  SetCallerGoneHandler(nullptr);
+  SetCallerGoneState(false);
+  std::string got;
+  {
+    auto terminal = MakeRemoteTerminal(link[0], out);
+    for (const std::string& piece : pieces) {
+      EXPECT_EQ(write(link[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+      terminal->KeyWaiting();
+    }
+    close(link[1]);
+    for (int i = 0; i < 64; ++i) {
+      uint8_t key = terminal->GetKey();
+      if (CallerGone()) break;
+      got += static_cast<char>(key);
+    }
+  }
+  SetCallerGoneState(false);
+  SetCallerGoneHandler(handler);
+  close(link[0]);
+  close(out);
+  return got;
+}
+
+// A caller's Backspace (127), a telnet client's Enter (CR NUL) and the
+// commands of a telnet client on a raw socket.
+TEST(RemoteKeysTest, DelCrNulAndTelnetCommands) {
+  using namespace std::string_literals;
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string got;
+  } cases[] = {
+      {{"\x7f"}, "\b"},
+      {{"min\x7f\x7fx"}, "min\b\bx"},
+      {{"\r\0"s}, "\r"},
+      {{"2\r\0Q"s}, "2\rQ"},           // not NUL and Q, the PgDn pair
+      {{"\r\0\0H"s}, "\r" + test::kUp},  // only the NUL right after the CR
+      {{"\r\r\0\r"s}, "\r\r\r"},
+      {{"a\0Hb"s}, "a" + test::kUp + "b"},
+      {{"\r", "\0Q"s}, "\rQ"},         // CR at the end of one read
+      // Negotiation: DO SUPPRESS-GO-AHEAD, DO ECHO (Ctrl-A would adopt).
+      {{"\xff\xfd\x03\xff\xfd\x01"}, ""},
+      {{"a\xff\xfb\x18\xff\xfc\x01" "b"}, "ab"},
+      // Subnegotiations: terminal type, window size (with a doubled 255).
+      {{"\xff\xfa\x18\0ANSI\xff\xf0z"s}, "z"},
+      {{"\xff\xfa\x1f\0\xff\xff\0\x19\xff\xf0q"s}, "q"},
+      // IAC IAC is the byte 255; other commands (NOP, IP, AYT) go.
+      {{"\xff\xff"}, "\xff"},
+      {{"\xff\xf1x\xff\xf4\xff\xf6y"}, "xy"},
+      // A command cut between reads.
+      {{"\xff", "\xfd\x01k"}, "k"},
+      {{"\xff\xfd", "\x01k"}, "k"},
+      {{"\xff\xfa\x18", "\0AN"s, "SI\xff", "\xf0k"}, "k"},
+      {{"\xff", "\xff"}, "\xff"},
+      {{"\r\xff", "\xf1\0!"s}, "\r!"},  // a command between CR and NUL
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeysReadInPieces(c.pieces), c.got) << testing::PrintToString(c.pieces);
   }
 }
 

@@ -25,12 +25,11 @@ bool HasEntry(const EditorState& state, int line) {
   return line >= 1 && line <= listing.Count && listing.Slots[line] != nullptr;
 }
 
-// Entry texts go out as they are: an escape character in a description or a
-// comment starts the ANSI colour codes that the BBS shows its callers, and
-// the caller's terminal shows them here too. Only the bytes that would move
-// the cursor (backspace, tab, line feed, vertical tab, form feed, carriage
-// return) are shown as ".", because the rest of the row would land in the
-// wrong place or on another row.
+// Entry texts keep the ANSI colour codes that the BBS shows its callers (the
+// terminal layer lets those through and shows every other escape as ".").
+// The bytes that would move the cursor (backspace, tab, line feed, vertical
+// tab, form feed, carriage return) are shown as "." here, because the rest of
+// the row would land in the wrong place or on another row.
 std::string Shown(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

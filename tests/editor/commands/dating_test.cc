@@ -110,12 +110,14 @@ TEST_F(DatingTest, QuestionAndEscapes) {
 
 TEST_F(DatingTest, ExtendedKeysDoNotAnswerTheFileOrSystemQuestion) {
   // Del (scan code 83, "S") and Ctrl-Left (115, "s") are keys of their own,
-  // not the letter S.
+  // not the letter S. Del comes as the caller's terminal sends it: a NUL
+  // right after the CR would be the end of a telnet Enter.
+  const std::string del = "\x1b[3~";
   Add(FileLine(EntryKind::Present, "FILE.ZIP", 10, "Description"));
-  Date("\r" + kDel + Ext(115) + "\x1b", true);
+  Date("\r" + del + Ext(115) + "\x1b", true);
   EXPECT_EQ(Description(1), "Description");
   EXPECT_FALSE(listing->Changed);
-  Date("\r" + kDel + "F", true);
+  Date("\r" + del + "F", true);
   EXPECT_EQ(Description(1), "02/01/90 Description");
 }
 

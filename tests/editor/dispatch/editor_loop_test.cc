@@ -70,7 +70,9 @@ TEST_F(EditorLoopTest, ThreeTypedAheadPageDownKeysDrawThreePages) {
 
 TEST_F(EditorLoopTest, KeysThatSelectNothingDrawOnlyRow24Again) {
   MakeFiles(100);
-  const std::string idle = Ext(75) + Ext(77) + Ext(132) + Ext(0x85) + Ext(200) + "\xff" + "Hz";
+  // 255 comes from a caller as IAC IAC; a lone 255 would start a telnet
+  // command.
+  const std::string idle = Ext(75) + Ext(77) + Ext(132) + Ext(0x85) + Ext(200) + "\xff\xff" + "Hz";
   const EditorRun run = Run("456" + idle + "Q");
   EXPECT_EQ(run.currentLine, 1);
   EXPECT_EQ(run.topLine, 1);

@@ -1,5 +1,7 @@
-// Drives the local terminal on its own: draws a small screen, then shows the
-// code of every key until q. The terminal tests run it under tmux.
+// Drives the local terminal on its own: draws a small screen, writes each of
+// its arguments on row 5 as a text from a file would be written (between
+// "<<" and ">>"), then shows the code of every key until q. The terminal
+// tests run it under tmux and on a pty.
 #include <cstdio>
 #include <string>
 
@@ -7,7 +9,7 @@
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 
-int main() {
+int main(int argc, char** argv) {
   std::unique_ptr<kvl::Terminal> local = kvl::MakeLocalTerminal();
   if (!local) {
     std::fprintf(stderr, "no local terminal\n");
@@ -23,6 +25,13 @@ int main() {
   kvl::SetColor(kvl::Error);
   kvl::Write("error colours");
   kvl::SetColor(kvl::Normal);
+  for (int i = 1; i < argc; ++i) {
+    kvl::GotoXY(1, 5);
+    kvl::ClearEol();
+    kvl::Write("<<");
+    kvl::Write(argv[i]);
+    kvl::Write(">>");
+  }
   kvl::GotoXY(1, 6);
   kvl::Write("keys:");
   for (;;) {

@@ -1,0 +1,81 @@
+// The built program behind the clients callers really use: a terminal's
+// Backspace (127), its answers and unknown keys, a telnet client's Enter
+// (CR NUL), and a telnet client on a raw socket that sends its negotiation
+// to the door. Each write below is what
+// such a client sends in one go.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "e2e_tree.h"
+#include "support/screen.h"
+#include "support/temp_bbs.h"
+
+namespace kvl::test {
+namespace {
+
+using namespace std::string_literals;
+
+const char kMenuPrompt[] = "enter: <Area #> to edit, <E>xpanded info, <S>end to a file or <Q>uit";
+
+class CallerClientTest : public ::testing::Test {
+ protected:
+  CallerClientTest() { BuildSessionTree(bbs_); }
+  std::map<std::string, std::string> Env() const { return {{"KVLDRIVES", bbs_.DriveMap()}, {"KVLOPT", ""}}; }
+  std::string StartDir() const { return bbs_.Host("BBS"); }
+  TempBbs bbs_;
+};
+
+bool ScreenShows(const VtScreen& screen, const std::string& text) {
+  return screen.Dump().find(text) != std::string::npos;
+}
+
+TEST_F(CallerClientTest, DelErasesInTheFindField) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("F"));
+  ASSERT_TRUE(session.Send("file2x\x7f" "9"));
+  EXPECT_NE(session.Screen().RowTrimmed(24).find("file29"), std::string::npos) << session.Screen().Dump();
+  EXPECT_FALSE(ScreenShows(session.Screen(), "file2x"));
+}
+
+// A terminal's answer (here a cursor position report) and a key the program
+// does not know (Shift-Tab) type nothing and cancel nothing.
+TEST_F(CallerClientTest, UnknownSequencesTypeNothing) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("F"));
+  ASSERT_TRUE(session.Send("fi\x1b[24;1R\x1b[Zle2"));
+  EXPECT_NE(session.Screen().RowTrimmed(24).find("file2"), std::string::npos) << session.Screen().Dump();
+  EXPECT_FALSE(ScreenShows(session.Screen(), "[24;1R"));
+}
+
+TEST_F(CallerClientTest, CrNulIsOneEnterWhateverFollows) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.WaitForKeyWait());
+  // Into area 1 and straight out again with Q (not NUL and Q, the PgDn pair).
+  ASSERT_TRUE(session.Send("1\r\0Q"s));
+  EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt) << session.Screen().Dump();
+  EXPECT_FALSE(session.Send("Q\r\0"s));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
+TEST_F(CallerClientTest, TelnetNegotiationIsNoCommand) {
+  const std::string before = bbs_.ReadFile("FILES/NEW/FILES.BBS");
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("3\r"));
+  // DO SUPPRESS-GO-AHEAD, DO ECHO: as keys, the last one is Ctrl-A (adopt
+  // all orphans).
+  ASSERT_TRUE(session.Send("\xff\xfd\x03\xff\xfd\x01"));
+  // A window size subnegotiation, then Q.
+  ASSERT_TRUE(session.Send("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0Q"s));
+  EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt) << session.Screen().Dump();
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), before);
+  EXPECT_FALSE(bbs_.Exists("FILES/NEW/FILES.BAK"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace kvl
