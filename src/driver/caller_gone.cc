@@ -11,11 +11,12 @@
 #include "store/dir_bbs_writer.h"
 #include "store/files_bbs_writer.h"
 #include "term/terminal.h"
+#include "term/tty_mode.h"
 
 namespace kvl {
 namespace {
 
-enum class Phase { None, Editing, WritingBack };
+enum class Phase { None, StartingUp, Editing, WritingBack };
 
 struct ActiveRun {
   Phase phase = Phase::None;
@@ -32,7 +33,7 @@ bool endDeferred = false;
 
 [[noreturn]] void EndProcess() {
   ActiveTerminal().Suspend();
-  std::_Exit(kCallerGoneExitCode);
+  std::_Exit(TerminationSeen() ? kTerminatedExitCode : kCallerGoneExitCode);
 }
 
 // Entries that a move or copy had in hand when the caller went: comment lines
@@ -57,6 +58,12 @@ void RestoreTransferredEntries(AreaListing& listing) {
 
 void InstallCallerGoneHandler() { SetCallerGoneHandler(&OnCallerGone); }
 
+void BeginStartUp() { active.phase = Phase::StartingUp; }
+
+void EndStartUp() {
+  if (active.phase == Phase::StartingUp) active.phase = Phase::None;
+}
+
 void BeginEditingRun(AreaListing& listing, AreaTable& areas, int area, const std::string& folder) {
   active.phase = Phase::Editing;
   active.listing = &listing;
@@ -76,7 +83,7 @@ void ResumeEditingRun() {
 void EndEditingRun() { active = ActiveRun{}; }
 
 void WriteBackActiveRun() {
-  if (active.phase == Phase::None) return;
+  if (active.phase != Phase::Editing && active.phase != Phase::WritingBack) return;
   AreaListing& listing = *active.listing;
   GiveBackWorkInHand();
   RestoreTransferredEntries(listing);
@@ -97,7 +104,7 @@ void WriteBackActiveRun() {
 void OnCallerGone() {
   // The area run's own write-back is under way: let it finish (no key waits
   // from here on) and end the program after it.
-  if (active.phase == Phase::WritingBack) {
+  if (active.phase == Phase::WritingBack || active.phase == Phase::StartingUp) {
     endDeferred = true;
     return;
   }

@@ -11,9 +11,18 @@
 namespace kvl {
 
 inline constexpr int kCallerGoneExitCode = 20;
+// The end after SIGTERM (a BBS closing the node, a shutdown), which is
+// handled as the caller gone: 128 + 15, as a shell reports a process that
+// SIGTERM ended.
+inline constexpr int kTerminatedExitCode = 143;
 
 // Installs OnCallerGone as the terminal's caller-gone handler.
 void InstallCallerGoneHandler();
+// Start-up runs between these two: a caller who goes then (at a start-up
+// message's pause) does not change the code the start-up failure ends with;
+// when start-up succeeded, EndIfCallerGone ends the program after it.
+void BeginStartUp();
+void EndStartUp();
 // The handler: during an editing run it writes the listing back (FILES.BBS
 // when Changed, DIR.BBS where the area run would), then ends the process with
 // kCallerGoneExitCode. While the area run itself is writing back it returns,

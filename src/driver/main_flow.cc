@@ -34,11 +34,15 @@ int ProgramMain(int argc, char** argv) {
   StartState start;
   AreaTable areas;
   std::string statement;
+  BeginStartUp();
   ResolveStartup(start, areas, statement, errorCode);
+  EndStartUp();
   if (errorCode != 0) {
+    // The start-up failure's own code, even when the caller went at its pause.
     ActiveTerminal().Flush();
     return errorCode;
   }
+  EndIfCallerGone();
 
   if (settings.BatchSend) {
     RunArea(-1, areas, statement, errorCode);

@@ -5,6 +5,7 @@
 
 #include "platform/drives.h"
 #include "platform/file_ops.h"
+#include "records/settings.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"
 
@@ -70,6 +71,11 @@ bool AreaConfinement::IsAreaCatalogue(const std::string& dosPath) const {
   if (resolved.empty()) return false;
   Split(resolved, directory, name);
   return IsProgramFileName(name) && IsAreaFolder(directory);
+}
+
+bool MayReadThrough(const std::string& dosPath, const AreaTable& areas) {
+  if (settings.Sysop || !dos::IsSymbolicLink(dosPath)) return true;
+  return AreaConfinement(areas).Holds(dosPath);
 }
 
 }  // namespace kvl

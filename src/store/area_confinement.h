@@ -29,4 +29,9 @@ class AreaConfinement {
   std::vector<std::string> folders_;  // resolved, upper case, no trailing backslash
 };
 
+// Whether a file of an area may be read or copied through: always with sysop
+// rights; without them a link is followed only to a file inside an offered
+// area (a linked file elsewhere is outside what the caller may reach).
+bool MayReadThrough(const std::string& dosPath, const AreaTable& areas);
+
 }  // namespace kvl

@@ -42,7 +42,7 @@ void RestoreAll() {
   }
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousActions[sizeof(kFatalSignals) / sizeof(kFatalSignals[0])];
 
 void OnFatalSignal(int sig) {
@@ -74,9 +74,11 @@ void InstallRestoreHooks() {
 }
 
 volatile sig_atomic_t hangupSeen = 0;
+volatile sig_atomic_t terminationSeen = 0;
 int hangupPipe[2] = {-1, -1};
 
-void OnHangup(int) {
+void OnHangup(int sig) {
+  if (sig == SIGTERM) terminationSeen = 1;
   hangupSeen = 1;
   int saved = errno;
   ssize_t ignored = write(hangupPipe[1], "h", 1);
@@ -132,11 +134,19 @@ int HangupWatchFd() {
       sigemptyset(&action.sa_mask);
       action.sa_flags = SA_RESTART;
       sigaction(SIGHUP, &action, nullptr);
+      // A node closed by the BBS or a shutdown: handled as a hang-up, so that
+      // what is being edited is written back first. A SIGTERM the program
+      // was started with ignored stays ignored.
+      struct sigaction previous {};
+      sigaction(SIGTERM, nullptr, &previous);
+      if (previous.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
     }
   }
   return hangupPipe[0];
 }
 
 bool HangupSeen() { return hangupSeen != 0; }
+
+bool TerminationSeen() { return terminationSeen != 0; }
 
 }  // namespace kvl

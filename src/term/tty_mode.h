@@ -1,7 +1,7 @@
 // Raw mode for a terminal the program reads keys from, given back on every way
 // out: the destructor, exit, and the fatal signals (the handler restores the
 // terminal and then lets the signal take its course). Also the hang-up watch:
-// SIGHUP is turned into a descriptor that a key wait can poll.
+// SIGHUP and SIGTERM are turned into a descriptor that a key wait can poll.
 #pragma once
 
 #include <string>
@@ -30,10 +30,12 @@ class RawMode {
 };
 
 // Starts the hang-up watch (once per process) and ignores SIGPIPE, so that a
-// broken link shows as a failed write. Returns the descriptor that becomes
-// readable when SIGHUP has come.
+// broken link shows as a failed write. SIGTERM counts as a hang-up too.
+// Returns the descriptor that becomes readable when either has come.
 int HangupWatchFd();
-// True once SIGHUP has come.
+// True once SIGHUP or SIGTERM has come.
 bool HangupSeen();
+// True once SIGTERM has come (the program was told to end).
+bool TerminationSeen();
 
 }  // namespace kvl

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "store/catalogue_format.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -104,6 +105,46 @@ TEST_F(LoaderTest, MergesDirectoryAndCatalogue) {
   }
   for (int n = 1; n <= listing->Count; ++n) EXPECT_FALSE(listing->Entry(n).Marked);
   EXPECT_EQ(screen_->Row(24), "");
+}
+
+// The writers' temporary names are never entries, whatever case they have
+// on disk (a crash may leave one behind); names merely like them are.
+TEST_F(LoaderTest, TheWritersTemporaryFilesAreNeverListed) {
+  for (const char* name : {"$FILE$.$$$", "$file$.$$0", "$FILE$.$$9", "$DIR$.$$$", "$dir$.$$4", "$FILE$.BB$",
+                           "$File$.Bb7", "files.bak", "Dir.Bbs"}) {
+    bbs_.WriteFile(std::string("AREA/") + name, "left behind");
+  }
+  for (const char* name : {"$FILE$.$$A", "$FILE1.$$$", "$DIR$.BB$", "FILE$.$$$"}) {
+    bbs_.WriteFile(std::string("AREA/") + name, "an upload");
+  }
+  bbs_.WriteFile("AREA/FILES.BBS", "$FILE$.$$$ listed by name\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {
+                              {EntryKind::Missing, "$FILE$.$$$", "listed by name"},
+                              {EntryKind::Orphan, "$DIR$.BB$", "Orphan"},
+                              {EntryKind::Orphan, "$FILE$.$$A", "Orphan"},
+                              {EntryKind::Orphan, "$FILE1.$$$", "Orphan"},
+                              {EntryKind::Orphan, "FILE$.$$$", "Orphan"},
+                          });
+}
+
+// A present file keeps its on-disk spelling for the catalogue line; a
+// missing one the spelling of its line; the listing shows both upper case.
+TEST_F(LoaderTest, EntriesKeepTheSpellingTheCatalogueWillWrite) {
+  bbs_.WriteFile("AREA/foo.zip", "f");
+  bbs_.WriteFile("AREA/Orph.Txt", "o");
+  bbs_.WriteFile("AREA/FILES.BBS", "FOO.ZIP upper in the line\ngone.zip lower in the line\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(listing->Count, 3);
+  EXPECT_EQ(listing->Entry(1).Name.str(), "FOO.ZIP");
+  EXPECT_EQ(WrittenName(listing->Entry(1)), "foo.zip");
+  EXPECT_EQ(WrittenName(listing->Entry(2)), "gone.zip");
+  EXPECT_EQ(WrittenName(listing->Entry(3)), "Orph.Txt");
+  EXPECT_EQ(listing->LineEnd, "\n");
 }
 
 // The same catalogue with every kind of line end reads the same.

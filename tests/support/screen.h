@@ -96,6 +96,9 @@ class ProgramSession {
   bool WaitForKeyWait();
   // Closes the link (the caller hangs up) and waits for the program's end.
   int HangUp();
+  // Sends the program a signal (SIGTERM: the BBS closes the node) and waits
+  // for its end.
+  int Signal(int sig);
   // Waits for the program to end by itself; its exit code.
   int Wait();
   const VtScreen& Screen() const { return screen_; }

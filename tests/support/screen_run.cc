@@ -319,6 +319,11 @@ int ProgramSession::HangUp() {
   return Wait();
 }
 
+int ProgramSession::Signal(int sig) {
+  if (pid_ > 0 && !ended_) kill(pid_, sig);
+  return Wait();
+}
+
 int ProgramSession::Wait() {
   if (!ended_) Drain(false);
   return exitCode_;

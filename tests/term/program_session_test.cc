@@ -25,7 +25,8 @@ TEST(ProgramSessionTest, ScreenAtTheFirstKeyWaitAndAKeyThatEndsTheRun) {
 // instead of waiting for a key that can never come.
 TEST(ProgramSessionTest, HangingUpInAKeyWaitEndsTheProgramAsCallerGone) {
   test::TempBbs bbs;
-  test::ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}}, bbs.Root());
+  bbs.WriteFile("AREAS.LST", "C:\\ The root\r\n");
+  test::ProgramSession session({"AREAS.LST"}, {{"KVLDRIVES", bbs.DriveMap()}}, bbs.Root());
   ASSERT_TRUE(session.WaitForKeyWait());
   EXPECT_EQ(session.HangUp(), 20);
   EXPECT_TRUE(session.Ended());

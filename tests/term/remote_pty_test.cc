@@ -86,7 +86,9 @@ TEST_F(RemotePtyTest, RawForTheRunAndRestoredAfterIt) {
 }
 
 // A fatal signal while the program waits for a key: the terminal is given
-// back before the process ends. The run is a child process.
+// back before the process ends. SIGTERM is no fatal signal: it is the caller
+// gone, so the key wait ends (with Escape) and the program goes on to its
+// orderly end. The run is a child process.
 TEST_F(RemotePtyTest, RestoredWhenTheProgramIsKilled) {
   for (int sig : {SIGTERM, SIGINT, SIGQUIT}) {
     // A signal this test run was started with ignored stays ignored in the
@@ -103,8 +105,9 @@ TEST_F(RemotePtyTest, RestoredWhenTheProgramIsKilled) {
       close(sync[0]);
       setenv("KVL_KEYWAIT_FD", std::to_string(sync[1]).c_str(), 1);
       UseTerminal(MakeRemoteTerminal(slave_, slave_));
-      GetKey();
-      _exit(0);
+      const uint8_t key = GetKey();
+      // The orderly end gives the terminal back (the exit hook).
+      std::exit(CallerGone() && key == 27 ? 3 : 0);
     }
     close(sync[1]);
     char byte;
@@ -113,7 +116,11 @@ TEST_F(RemotePtyTest, RestoredWhenTheProgramIsKilled) {
     kill(child, sig);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    if (sig == SIGTERM) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    }
     EXPECT_TRUE(IsCooked()) << "signal " << sig;
     close(sync[0]);
   }

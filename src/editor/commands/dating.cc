@@ -94,7 +94,9 @@ bool TouchFile(const EditorState& state, const FileEntry& entry, uint32_t now, b
     return false;
   }
   const std::string path = area->Folder() + "\\" + entry.Name.str();
-  if (dos::SetFileTime(path, now)) return true;
+  // Without sysop rights a link in the area is touched itself, never a file
+  // elsewhere that it points to.
+  if (dos::SetFileTime(path, now, /*followLinks=*/settings.Sysop)) return true;
   std::string name;
   std::string message;
   if (!IoErrorText(path, name, message)) message = IoErrorMessage(dos::kAccessDenied);

@@ -160,14 +160,6 @@ class Transfer {
     return code;
   }
 
-  // Without sysop rights no file outside the offered areas is read: a linked
-  // file whose target lies outside them is not copied.
-  bool MayReadThrough(const std::string& source) {
-    if (settings.Sysop || !dos::IsSymbolicLink(source)) return true;
-    if (!confinement_) confinement_ = std::make_unique<AreaConfinement>(state_.Areas);
-    return confinement_->Holds(source);
-  }
-
   // Phase 1: each chosen present entry or orphan has its file carried into
   // the target directory.
   int MoveFiles() {
@@ -201,7 +193,9 @@ class Transfer {
       // A copy, or a move across drives (the rename fails with 17).
       step.sourceGoes = !keep_;
       steps_.push_back(step);
-      if (!MayReadThrough(step.source)) {
+      // Without sysop rights no file outside the offered areas is read: a
+      // linked file whose target lies outside them is not copied.
+      if (!MayReadThrough(step.source, state_.Areas)) {
         dos::SetIoResult(dos::kAccessDenied);
         return Fail(1, FailureText(step.source));
       }
@@ -448,7 +442,6 @@ class Transfer {
   std::vector<EntryKind> kindsBefore_;
   std::vector<FileStep> steps_;
   std::set<std::string> replaced_;  // names of files in the target that were replaced
-  std::unique_ptr<AreaConfinement> confinement_;
   bool undone_ = false;
   bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
   bool old_ = false;          // the target had a FILES.BBS that could be read

@@ -14,6 +14,7 @@
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
+#include "store/area_confinement.h"
 #include "store/listing.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
@@ -274,7 +275,12 @@ void ViewEntry(EditorState& state) {
   Write(kViewingKeys);
   SetColor(Normal);
 
-  ViewFile(area->Folder() + "\\" + name);
+  const std::string path = area->Folder() + "\\" + name;
+  if (MayReadThrough(path, state.Areas)) {
+    ViewFile(path);
+  } else {
+    ShowFailure(path, IoErrorMessage(dos::kAccessDenied) + "- press any key ... ");
+  }
 
   state.RedrawPage = true;
   DrawCommandBar();

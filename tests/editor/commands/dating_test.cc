@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <vector>
 
 #include "kill_adopt_date_fixture.h"
@@ -205,6 +207,25 @@ TEST_F(DatingTest, TouchSetsDiskAndListingWithoutDrawingWhenDatesAreHidden) {
   EXPECT_EQ(listing->Entry(2).DateText, "02/01/90");
   EXPECT_TRUE(listing->Changed);
   EXPECT_EQ(output.find("ONE.ZIP"), std::string::npos) << "without SHOW DATE nothing is drawn";
+}
+
+// Without sysop rights a link in the area is touched itself, never the file
+// outside the areas it points to; with them a linked file is a file.
+TEST_F(DatingTest, WithoutSysopRightsTouchChangesTheLinkNotTheFileItNames) {
+  bbs->WriteFileDated("OUTSIDE/TARGET.TXT", 10, 0x14410000);
+  std::filesystem::create_symlink("../../OUTSIDE/TARGET.TXT", bbs->Host(InArea("LNK.TXT")));
+  Add(FileLine(EntryKind::Present, "LNK.TXT", 10, "A link"));
+  settings.Sysop = false;
+  Touch("\r");
+  uint32_t outside = 0;
+  ASSERT_TRUE(dos::GetFileTime("C:\\OUTSIDE\\TARGET.TXT", outside));
+  EXPECT_EQ(outside, 0x14410000u);
+  struct stat link {};
+  ASSERT_EQ(lstat(bbs->Host(InArea("LNK.TXT")).c_str(), &link), 0);
+  EXPECT_EQ(dos::DosTimeFromHost(link.st_mtime), dos::PackDosTime(kNow));
+  settings.Sysop = true;
+  Touch("\r");
+  EXPECT_EQ(DiskTime("LNK.TXT"), dos::PackDosTime(kNow));
 }
 
 TEST_F(DatingTest, TouchWithShowDateRedrawsTheLines) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -322,6 +324,24 @@ TEST_F(ViewEntryTest, PresentFileIsShownAndThePageComesBack) {
   orphan.Feed(ViewLine(4, "Q"));
   EXPECT_EQ(orphan.RowTrimmed(3), "Block 1");
   EXPECT_EQ(orphan.RowTrimmed(24), "viewing: NEW.BIN          Quit   or   any other key ...");
+}
+
+// Without sysop rights a link in the area is not read through to a file
+// outside the offered areas; with them, a linked file is a file.
+TEST_F(ViewEntryTest, WithoutSysopRightsALinkToAFileOutsideIsNotShown) {
+  NewListing(5);
+  Add(FileLine(EntryKind::Present, "LNK.TXT", 10, "A link"));
+  bbs->WriteFile("OUTSIDE/SECRET.TXT", "the secret\r\n");
+  std::filesystem::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host("BBS/UPLOADS/LNK.TXT"));
+  settings.Sysop = false;
+  VtScreen refused;
+  refused.Feed(ViewLine(1, "a"));
+  EXPECT_EQ(refused.Dump().find("the secret"), std::string::npos);
+  EXPECT_EQ(refused.RowTrimmed(24), "C:\\BBS\\UPLOADS\\LNK.TXT file access denied - press any key ...");
+  settings.Sysop = true;
+  VtScreen shown;
+  shown.Feed(ViewLine(1, "a"));
+  EXPECT_EQ(shown.RowTrimmed(2), "the secret");
 }
 
 TEST_F(ViewEntryTest, MissingFilesCommentsAndEmptyListingsShowNothing) {

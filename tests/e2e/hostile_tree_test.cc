@@ -1,0 +1,99 @@
+// The built program on trees an attacker or an accident has shaped: FIFOs
+// and links to devices where files are expected, a SIGTERM in the middle of
+// an edit, a start-up failure with nobody at the keyboard, an export aimed
+// at a catalogue.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "e2e_tree.h"
+#include "support/screen.h"
+#include "support/temp_bbs.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr int kCallerGone = 20;
+constexpr int kTerminated = 143;
+
+class HostileTreeTest : public ::testing::Test {
+ protected:
+  HostileTreeTest() { BuildSessionTree(bbs_); }
+  std::map<std::string, std::string> Env(const std::string& options = "") const {
+    return {{"KVLDRIVES", bbs_.DriveMap()}, {"KVLOPT", options}};
+  }
+  std::string StartDir() const { return bbs_.Host("BBS"); }
+  TempBbs bbs_;
+};
+
+// A FIFO as FILES.BBS or karvel.cfg, or a link to /dev/zero as FILES.BBS, is
+// a file that cannot be opened: nothing blocks or spins, and a caller who
+// hangs up ends the program as anywhere else.
+TEST_F(HostileTreeTest, FifosAndDevicesNeverHangTheProgram) {
+  ASSERT_EQ(mkfifo(bbs_.Host("BBS/karvel.cfg").c_str(), 0644), 0);
+  ASSERT_EQ(unlink(bbs_.Host("FILES/NEW/FILES.BBS").c_str()), 0);
+  ASSERT_EQ(mkfifo(bbs_.Host("FILES/NEW/FILES.BBS").c_str(), 0644), 0);
+  ASSERT_EQ(unlink(bbs_.Host("FILES/MAIN/FILES.BBS").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", bbs_.Host("FILES/MAIN/FILES.BBS").c_str()), 0);
+  ProgramSession session({}, Env(), StartDir());
+  // No catalogue could be read: every file is an orphan.
+  ASSERT_TRUE(session.Send("3\r"));
+  EXPECT_NE(session.Screen().Dump().find("LISTED.ZIP       300 Orphan"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  ASSERT_TRUE(session.Send("1\r"));
+  EXPECT_NE(session.Screen().Dump().find("FILE01.ZIP      1001 Orphan"), std::string::npos) << session.Screen().Dump();
+  EXPECT_EQ(session.HangUp(), kCallerGone);
+  struct stat info;
+  ASSERT_EQ(stat(bbs_.Host("FILES/NEW/FILES.BBS").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "an unchanged listing writes nothing";
+}
+
+// SIGTERM (the BBS closing the node) writes a changed listing back as a
+// hang-up does, and ends with its own code.
+TEST_F(HostileTreeTest, SigtermWritesTheChangedListingBack) {
+  ProgramSession session({}, Env("A"), StartDir());
+  ASSERT_TRUE(session.Send("3\r"));
+  EXPECT_EQ(session.Signal(SIGTERM), kTerminated);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"),
+            "LISTED.ZIP   Listed upload\r\nSTRAY1.ZIP   \r\nSTRAY2.ZIP   \r\n\x1a");
+  // In the menu there is nothing to write: the code alone.
+  ProgramSession menu({}, Env(), StartDir());
+  ASSERT_TRUE(menu.WaitForKeyWait());
+  EXPECT_EQ(menu.Signal(SIGTERM), kTerminated);
+}
+
+// A start-up failure whose message waits for a key keeps its own code when
+// the input is already at its end: the caller going while the program ends
+// anyway is no new failure.
+TEST_F(HostileTreeTest, AStartUpFailureKeepsItsCodeWithNobodyAtTheKeyboard) {
+  ASSERT_EQ(unlink(bbs_.Host("BBS/FIDO.SYS").c_str()), 0);
+  const ProgramResult result = RunProgram({}, Env(), StartDir(), "");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("FATAL ERROR Finding or Reading System File(s)"), std::string::npos);
+  EXPECT_NE(result.output.find("press any key to continue"), std::string::npos);
+}
+
+// S aimed at an area's own FILES.BBS is refused (with sysop rights too): the
+// catalogue keeps every line, and no backup is made.
+TEST_F(HostileTreeTest, AnExportIntoACatalogueIsRefused) {
+  const std::string before = bbs_.ReadFile("FILES/MAIN/FILES.BBS");
+  for (const char* destination : {"C:\\FILES\\MAIN\\FILES.BBS", "*\\FILES.BBS"}) {
+    SCOPED_TRACE(destination);
+    ProgramSession session({}, Env(), StartDir());
+    ASSERT_TRUE(session.Send("S"));
+    ASSERT_TRUE(session.Send("1 3\r"));
+    ASSERT_TRUE(session.Send(std::string(destination) + "\r"));
+    session.Send("R");
+    EXPECT_NE(session.Output().find("Aborted: "), std::string::npos) << session.Screen().Dump();
+    EXPECT_EQ(session.HangUp(), kCallerGone);
+    EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"), before);
+    EXPECT_FALSE(bbs_.Exists("FILES/MAIN/FILES.BAK"));
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
