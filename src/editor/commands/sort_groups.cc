@@ -7,17 +7,18 @@
 // its last exchange. Ascending, InOrder finds only a strictly greater key out
 // of order, so equal keys never change places and the bubble sort ends in the
 // stable sorted order, the one order that is sorted and keeps equal keys as
-// they were; an O(n log n) sort on (key, old place) gives the same. Descending,
-// InOrder finds equal keys out of order too, and where equal keys end depends
-// on every exchange on the way; so descending runs the bubble sort itself, on
-// small numbers that stand for the keys, unless no two keys are equal (then
-// the one descending order is the ascending one turned round). The tests
-// hold both against a literal bubble sort of the entries.
+// they were; an O(n log n) sort on (key, old place) gives the same.
+// Descending, InOrder finds equal keys out of order too, and where equal keys
+// end depends on every exchange on the way; sort_order.cc works that order
+// out from the ascending one. Number keys (size and the two dates) are worked
+// out once for each group, not in every comparison. The tests hold both
+// directions against a literal bubble sort of the entries.
 #include <algorithm>
 #include <new>
 #include <string_view>
 
 #include "editor/commands/sort.h"
+#include "editor/commands/sort_order.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -62,13 +63,28 @@ struct Group {
   FileEntry* file;
   FileEntry** comments;  // commentCount entries, or nullptr
   int32_t commentCount;
-  uint32_t rank;  // descending: the key as a small number, equal keys equal
 };
 
-// A place in the order of the groups: the group's number in the low 32 bits;
-// while the descending sort runs, its rank in the high 32 bits.
-using OrderWord = uint64_t;
-constexpr OrderWord kGroupBits = 0xFFFFFFFFu;
+// A group's key as one number, for the keys that are numbers, and its place.
+struct KeyedPlace {
+  uint64_t key;
+  uint32_t place;
+};
+
+bool IsNumberKey(char key) { return key == 'S' || key == 'F' || key == 'D'; }
+
+// The key of a file entry as an unsigned number in the order of the key:
+// the signed size with its sign bit turned, the packed dates as they are.
+uint64_t NumberKey(const FileEntry& entry, char key) {
+  switch (key) {
+    case 'S':
+      return static_cast<uint64_t>(entry.Size) ^ (uint64_t{1} << 63);
+    case 'F':
+      return entry.FileTime;
+    default:
+      return DescriptionDate(entry.Description.str());
+  }
+}
 
 void ReportOutOfMemory() {
   GotoXY(1, 24);
@@ -79,17 +95,26 @@ void ReportOutOfMemory() {
 }
 
 // Everything one SortGroups call obtained, given back on every way out. The
-// table is one block: the groups in the order of the listing, then the order
-// the sort puts them in. The sort moves order words, never groups or entries.
+// table is one block: the groups in the order of the listing, their keys,
+// the order the sort puts them in and the work space of the descending
+// order. The sort moves group numbers, never groups or entries.
 class GroupTable {
  public:
-  explicit GroupTable(int room)
-      : block_(memory.Obtain((sizeof(Group) + sizeof(OrderWord)) * static_cast<std::size_t>(room))),
-        groups_(static_cast<Group*>(block_)),
-        order_(block_ == nullptr ? nullptr : reinterpret_cast<OrderWord*>(groups_ + room)) {}
+  explicit GroupTable(int room) {
+    const auto size = static_cast<std::size_t>(room);
+    block_ = memory.Obtain((sizeof(Group) + sizeof(KeyedPlace) + 3 * sizeof(uint32_t)) * size +
+                           sizeof(uint32_t) * ExchangeOrderWorkWords(size));
+    if (block_ == nullptr) return;
+    groups_ = static_cast<Group*>(block_);
+    keyed_ = reinterpret_cast<KeyedPlace*>(groups_ + size);
+    ascending_ = reinterpret_cast<uint32_t*>(keyed_ + size);
+    rank_ = ascending_ + size;
+    order_ = rank_ + size;
+    work_ = order_ + size;
+  }
   ~GroupTable() {
     if (block_ == nullptr) return;
-    for (int i = 0; i < count_; ++i) {
+    for (uint32_t i = 0; i < count_; ++i) {
       if (groups_[i].comments != nullptr) memory.Release(groups_[i].comments);
     }
     memory.Release(block_);
@@ -98,17 +123,11 @@ class GroupTable {
   GroupTable& operator=(const GroupTable&) = delete;
 
   bool Obtained() const { return block_ != nullptr; }
-  int Count() const { return count_; }
-  Group& GroupAt(int i) { return groups_[i]; }
-  // The group at place i of the order.
-  Group& Placed(int i) { return groups_[order_[i] & kGroupBits]; }
-  OrderWord* Order() { return order_; }
+  uint32_t Count() const { return count_; }
+  // The group at place i of the new order.
+  const Group& Placed(uint32_t i) const { return groups_[order_[i]]; }
 
-  void Add(FileEntry* file) {
-    groups_[count_] = Group{file, nullptr, 0, 0};
-    order_[count_] = static_cast<OrderWord>(count_);
-    ++count_;
-  }
+  void Add(FileEntry* file) { groups_[count_++] = Group{file, nullptr, 0}; }
   // The comment lines of the last group; false when their list cannot be had.
   bool SetComments(AreaListing& listing, int firstLine, int lines) {
     auto* list = static_cast<FileEntry**>(memory.Obtain(sizeof(FileEntry*) * static_cast<std::size_t>(lines)));
@@ -120,68 +139,56 @@ class GroupTable {
     return true;
   }
 
+  // Puts the groups in the order the bubble sort leaves them.
+  void Sort(char key, bool descending) {
+    SortAscending(key, descending ? ascending_ : order_);
+    if (!descending) return;
+    RankKeys(key);
+    ExchangeOrder(count_, ascending_, rank_, order_, work_);
+  }
+
  private:
-  void* block_;
-  Group* groups_;
-  OrderWord* order_;
-  int count_ = 0;
-};
-
-// The groups in ascending order of their keys, equal keys in their old order.
-void SortAscending(GroupTable& table, char key) {
-  OrderWord* order = table.Order();
-  std::sort(order, order + table.Count(), [&table, key](OrderWord a, OrderWord b) {
-    const int c = CompareSortKeys(*table.GroupAt(static_cast<int>(a & kGroupBits)).file,
-                                  *table.GroupAt(static_cast<int>(b & kGroupBits)).file, key);
-    return c != 0 ? c < 0 : (a & kGroupBits) < (b & kGroupBits);
-  });
-}
-
-// The descending bubble sort, on the ranks of the keys. Each pass carries a
-// group to the right while the next key is not smaller (equal keys are
-// exchanged) and leaves the groups it passes one place to the left: the
-// neighbour exchanges of the pass, written one place at a time. The next pass
-// ends at the last exchange.
-void BubbleDescending(OrderWord* order, int count) {
-  int bound = count;
-  while (bound >= 2) {
-    int lastSwap = 0;  // counted from 1, as the place of the left neighbour
-    OrderWord carried = order[0];
-    for (int j = 0; j + 1 < bound; ++j) {
-      const OrderWord next = order[j + 1];
-      if ((carried >> 32) <= (next >> 32)) {
-        order[j] = next;
-        lastSwap = j + 1;
-      } else {
-        order[j] = carried;
-        carried = next;
-      }
+  // The places in ascending order of their keys, equal keys in the order of
+  // their places. Number keys are worked out once for each group.
+  void SortAscending(char key, uint32_t* out) {
+    if (IsNumberKey(key)) {
+      for (uint32_t i = 0; i < count_; ++i) keyed_[i] = KeyedPlace{NumberKey(*groups_[i].file, key), i};
+      std::sort(keyed_, keyed_ + count_, [](const KeyedPlace& a, const KeyedPlace& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+      });
+      for (uint32_t i = 0; i < count_; ++i) out[i] = keyed_[i].place;
+      return;
     }
-    order[bound - 1] = carried;
-    bound = lastSwap;
+    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
+    std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
+      const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
+      return c != 0 ? c < 0 : a < b;
+    });
   }
-}
 
-void SortDescending(GroupTable& table, char key) {
-  const int count = table.Count();
-  SortAscending(table, key);
-  uint32_t rank = 0;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && CompareSortKeys(*table.Placed(i - 1).file, *table.Placed(i).file, key) != 0) ++rank;
-    table.Placed(i).rank = rank;
+  // Each place's key as a number: 0 for the lowest, one more for each next
+  // higher key. Follows the ascending order just made.
+  void RankKeys(char key) {
+    uint32_t rank = 0;
+    for (uint32_t i = 0; i < count_; ++i) {
+      const bool higher =
+          i > 0 && (IsNumberKey(key) ? keyed_[i].key != keyed_[i - 1].key
+                                     : CompareSortKeys(*groups_[ascending_[i - 1]].file,
+                                                       *groups_[ascending_[i]].file, key) != 0);
+      if (higher) ++rank;
+      rank_[ascending_[i]] = rank;
+    }
   }
-  OrderWord* order = table.Order();
-  if (count > 0 && rank == static_cast<uint32_t>(count - 1)) {
-    // No two keys are equal: the bubble sort ends in the one descending
-    // order there is, the ascending one turned round.
-    std::reverse(order, order + count);
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    order[i] = (static_cast<OrderWord>(table.GroupAt(i).rank) << 32) | static_cast<OrderWord>(i);
-  }
-  BubbleDescending(order, count);
-}
+
+  void* block_ = nullptr;
+  Group* groups_ = nullptr;
+  KeyedPlace* keyed_ = nullptr;
+  uint32_t* ascending_ = nullptr;
+  uint32_t* rank_ = nullptr;
+  uint32_t* order_ = nullptr;
+  uint32_t* work_ = nullptr;
+  uint32_t count_ = 0;
+};
 
 }  // namespace
 
@@ -269,17 +276,13 @@ bool SortGroups(EditorState& state, int first, int last, char key, bool descendi
   }
   const int end = line - 1;  // the last line read: the end of the last comment run
 
-  if (descending) {
-    SortDescending(table, key);
-  } else {
-    SortAscending(table, key);
-  }
+  table.Sort(key, descending);
 
   // Every slot first..end gives up its entry and takes the one of the new
   // order; the entries themselves are the same set.
   for (int k = first; k <= end; ++k) listing.Slots[k].release();
   int k = first;
-  for (int i = 0; i < table.Count(); ++i) {
+  for (uint32_t i = 0; i < table.Count(); ++i) {
     const Group& group = table.Placed(i);
     listing.Slots[k++].reset(group.file);
     for (int c = 0; c < group.commentCount; ++c) listing.Slots[k++].reset(group.comments[c]);
