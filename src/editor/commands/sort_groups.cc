@@ -14,11 +14,13 @@
 // out once for each group, not in every comparison. The tests hold both
 // directions against a literal bubble sort of the entries.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string_view>
 
 #include "editor/commands/sort.h"
 #include "editor/commands/sort_order.h"
+#include "editor/commands/sort_words.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -65,12 +67,6 @@ struct Group {
   int32_t commentCount;
 };
 
-// A group's key as one number, for the keys that are numbers, and its place.
-struct KeyedPlace {
-  uint64_t key;
-  uint32_t place;
-};
-
 bool IsNumberKey(char key) { return key == 'S' || key == 'F' || key == 'D'; }
 
 // The key of a file entry as an unsigned number in the order of the key:
@@ -102,12 +98,13 @@ class GroupTable {
  public:
   explicit GroupTable(int room) {
     const auto size = static_cast<std::size_t>(room);
-    block_ = memory.Obtain((sizeof(Group) + sizeof(KeyedPlace) + 3 * sizeof(uint32_t)) * size +
+    block_ = memory.Obtain((sizeof(Group) + 2 * sizeof(uint64_t) + 3 * sizeof(uint32_t)) * size +
                            sizeof(uint32_t) * ExchangeOrderWorkWords(size));
     if (block_ == nullptr) return;
     groups_ = static_cast<Group*>(block_);
-    keyed_ = reinterpret_cast<KeyedPlace*>(groups_ + size);
-    ascending_ = reinterpret_cast<uint32_t*>(keyed_ + size);
+    keys_ = reinterpret_cast<uint64_t*>(groups_ + size);
+    packed_ = keys_ + size;
+    ascending_ = reinterpret_cast<uint32_t*>(packed_ + size);
     rank_ = ascending_ + size;
     order_ = rank_ + size;
     work_ = order_ + size;
@@ -149,21 +146,47 @@ class GroupTable {
 
  private:
   // The places in ascending order of their keys, equal keys in the order of
-  // their places. Number keys are worked out once for each group.
+  // their places. Number keys are worked out once for each group; when they
+  // span less than 2^32, key and place make one 64-bit word, and a radix
+  // sort of the words keeps the places of equal keys in order.
   void SortAscending(char key, uint32_t* out) {
-    if (IsNumberKey(key)) {
-      for (uint32_t i = 0; i < count_; ++i) keyed_[i] = KeyedPlace{NumberKey(*groups_[i].file, key), i};
-      std::sort(keyed_, keyed_ + count_, [](const KeyedPlace& a, const KeyedPlace& b) {
-        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
+    if (!IsNumberKey(key)) {
+      std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
+        const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
+        return c != 0 ? c < 0 : a < b;
       });
-      for (uint32_t i = 0; i < count_; ++i) out[i] = keyed_[i].place;
       return;
     }
-    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
-    std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
-      const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
-      return c != 0 ? c < 0 : a < b;
-    });
+    uint64_t low = UINT64_MAX;
+    uint64_t high = 0;
+    for (uint32_t i = 0; i < count_; ++i) {
+      keys_[i] = NumberKey(*groups_[i].file, key);
+      low = std::min(low, keys_[i]);
+      high = std::max(high, keys_[i]);
+    }
+    if (high - low > UINT32_MAX) {
+      std::sort(out, out + count_, [this](uint32_t a, uint32_t b) {
+        return keys_[a] != keys_[b] ? keys_[a] < keys_[b] : a < b;
+      });
+      return;
+    }
+    for (uint32_t i = 0; i < count_; ++i) packed_[i] = (keys_[i] - low) << 32 | i;
+    const uint64_t* sorted = SortWordsByHighHalf(packed_, keys_, count_);
+    for (uint32_t i = 0; i < count_; ++i) {
+      out[i] = static_cast<uint32_t>(sorted[i]);
+      keys_[i] = sorted[i] >> 32;  // now in the new order, for RankKeys
+    }
+    keysInOrder_ = true;
+  }
+
+  // Whether the groups at i and j of the ascending order have equal keys.
+  bool SameKeys(uint32_t i, uint32_t j, char key) const {
+    if (keysInOrder_) return keys_[i] == keys_[j];
+    const uint32_t a = ascending_[i];
+    const uint32_t b = ascending_[j];
+    if (IsNumberKey(key)) return keys_[a] == keys_[b];
+    return CompareSortKeys(*groups_[a].file, *groups_[b].file, key) == 0;
   }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
@@ -171,10 +194,7 @@ class GroupTable {
   void RankKeys(char key) {
     uint32_t rank = 0;
     for (uint32_t i = 0; i < count_; ++i) {
-      const bool higher =
-          i > 0 && (IsNumberKey(key) ? keyed_[i].key != keyed_[i - 1].key
-                                     : CompareSortKeys(*groups_[ascending_[i - 1]].file,
-                                                       *groups_[ascending_[i]].file, key) != 0);
+      const bool higher = i > 0 && !SameKeys(i - 1, i, key);
       if (higher) ++rank;
       rank_[ascending_[i]] = rank;
     }
@@ -182,12 +202,14 @@ class GroupTable {
 
   void* block_ = nullptr;
   Group* groups_ = nullptr;
-  KeyedPlace* keyed_ = nullptr;
+  uint64_t* keys_ = nullptr;    // number keys, by place (see keysInOrder_)
+  uint64_t* packed_ = nullptr;  // key above the place, to sort
   uint32_t* ascending_ = nullptr;
   uint32_t* rank_ = nullptr;
   uint32_t* order_ = nullptr;
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
+  bool keysInOrder_ = false;  // keys_ follows the ascending order, not the places
 };
 
 }  // namespace
@@ -201,13 +223,15 @@ void SetSortMemory(const SortMemory& source) {
 }
 
 uint32_t DescriptionDate(const std::string& description) {
+  // The word before the first blank must be mm/dd/yy: eight characters, none
+  // of them a blank, so the ninth is a blank or the end.
   const std::string_view d = description;
-  const std::string_view word = d.substr(0, d.find(' '));
-  if (word.size() != 8 || word[2] != '/' || word[5] != '/') return 0;
+  if (d.size() < 8 || (d.size() > 8 && d[8] != ' ')) return 0;
+  if (d[2] != '/' || d[5] != '/') return 0;
   int numbers[3];
   for (int i = 0; i < 3; ++i) {
-    const char tens = word[i * 3];
-    const char ones = word[i * 3 + 1];
+    const char tens = d[i * 3];
+    const char ones = d[i * 3 + 1];
     if (!IsDigit(tens) || !IsDigit(ones)) return 0;
     numbers[i] = (tens - '0') * 10 + (ones - '0');
   }

@@ -85,6 +85,9 @@ class CountTree {
   uint32_t size_;
 };
 
+// Queues up to this long are built by moving words, longer ones with a tree.
+constexpr uint32_t kShortQueue = 32;
+
 // The end, in `ascending`, of the key that starts at `start`.
 uint32_t KeyEnd(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t start) {
   uint32_t end = start + 1;
@@ -93,15 +96,15 @@ uint32_t KeyEnd(uint32_t count, const uint32_t* ascending, const uint32_t* rank,
 }
 
 // For each entry of `ascending`: how many places before it hold a lower key.
+// byPlace: count words of scratch; keys: a tree over the keys.
 void CountLowerBefore(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* lower,
-                      CountTree& places) {
-  places.Clear();
-  for (uint32_t start = 0; start < count;) {
-    const uint32_t end = KeyEnd(count, ascending, rank, start);
-    for (uint32_t j = start; j < end; ++j) lower[j] = places.Before(ascending[j]);
-    for (uint32_t j = start; j < end; ++j) places.Add(ascending[j], 1);
-    start = end;
+                      uint32_t* byPlace, CountTree& keys) {
+  keys.Clear();
+  for (uint32_t place = 0; place < count; ++place) {
+    byPlace[place] = keys.Before(rank[place]);
+    keys.Add(rank[place], 1);
   }
+  for (uint32_t j = 0; j < count; ++j) lower[j] = byPlace[ascending[j]];
 }
 
 // For each key: the last place that holds a higher key, or count when none.
@@ -113,9 +116,25 @@ void LastHigherPlace(uint32_t count, const uint32_t* rank, uint32_t* lastHigher)
   std::fill(lastHigher + known, lastHigher + count, count);
 }
 
+// The front of a queue of `size` after `turns` turns; front is at most size
+// (size standing for 0). Most turns are fewer than size: no division then.
+uint32_t TurnedFront(uint32_t front, uint64_t turns, uint32_t size) {
+  if (turns >= size) return static_cast<uint32_t>((front + turns) % size);
+  const auto turned = static_cast<uint32_t>(front + turns);
+  return turned >= size ? turned - size : turned;
+}
+
+// The queue read from its front, written in reverse: the order the key's
+// groups end in. row holds the queue as a row whose front is at `front`.
+void WriteQueueReversed(const uint32_t* row, uint32_t size, uint32_t front, uint32_t* out) {
+  uint32_t* at = out + size;
+  for (uint32_t slot = front; slot < size; ++slot) *--at = row[slot];
+  for (uint32_t slot = 0; slot < front; ++slot) *--at = row[slot];
+}
+
 // Puts the places of one key (ascending[start..end)) in the order its queue
 // leaves them, the key settling from pass `firstPass` on. lower holds their
-// counts of lower keys before them and is used up.
+// counts of lower keys before them and is used up. treeWords: size + 1 words.
 void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t firstPass, uint32_t* lower,
               uint32_t* treeWords, uint32_t* out) {
   const uint32_t size = end - start;
@@ -123,6 +142,7 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
     out[0] = ascending[start];
     return;
   }
+  const bool together = lower[start] == lower[end - 1];  // the counts only grow
   // The queue as a row with its front at `front`; turning moves the front,
   // a group joining goes in just before it. Record where each one goes in.
   uint32_t front = 0;
@@ -130,24 +150,42 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
   uint32_t pass = lower[start];  // the queue turns from the pass after this one
   for (uint32_t j = start; j < end; ++j) {
     if (lower[j] != pass) {
-      front = static_cast<uint32_t>((front + (lower[j] - pass)) % inQueue);
+      front = TurnedFront(front, lower[j] - pass, inQueue);
       pass = lower[j];
     }
     lower[j] = front;  // where it goes in, counted in the row as it is then
     ++front;
     ++inQueue;
   }
-  front = static_cast<uint32_t>((front + (firstPass - 1 - pass)) % size);
+  front = TurnedFront(front, firstPass - 1 - pass, size);
 
-  // Where each one stands in the full row: the last to go in keeps the place
-  // it went in at; each earlier one takes that place among those still free.
-  CountTree row(treeWords, size);
-  row.Fill();
+  if (together) {
+    // All went in at once, each behind the one before: the row is their
+    // order of places.
+    WriteQueueReversed(ascending + start, size, front, out);
+    return;
+  }
+  uint32_t* row = treeWords;
+  if (size <= kShortQueue) {
+    // A short row is built one going in at a time.
+    for (uint32_t j = start; j < end; ++j) {
+      const uint32_t at = lower[j];
+      for (uint32_t k = j - start; k > at; --k) row[k] = row[k - 1];
+      row[at] = ascending[j];
+    }
+    WriteQueueReversed(row, size, front, out);
+    return;
+  }
+  // A long one with a tree of the free slots: the last to go in keeps the
+  // slot it went in at; each earlier one takes that slot among those still
+  // free.
+  CountTree freeSlots(treeWords, size);
+  freeSlots.Fill();
   for (uint32_t j = end; j-- > start;) {
-    const uint32_t slot = row.Nth(lower[j] + 1);
-    row.Remove(slot);
-    const uint32_t fromFront = (slot + size - front) % size;
-    out[size - 1 - fromFront] = ascending[j];  // the queue reversed
+    const uint32_t slot = freeSlots.Nth(lower[j] + 1);
+    freeSlots.Remove(slot);
+    const uint32_t fromFront = slot >= front ? slot - front : slot + size - front;
+    out[size - 1 - fromFront] = ascending[j];
   }
 }
 
@@ -161,8 +199,8 @@ void ExchangeOrder(uint32_t count, const uint32_t* ascending, const uint32_t* ra
   uint32_t* lower = work;               // count words
   uint32_t* lastHigher = work + count;  // count words
   uint32_t* treeWords = work + 2 * count;  // count + 1 words
-  CountTree places(treeWords, count);
-  CountLowerBefore(count, ascending, rank, lower, places);
+  CountTree keys(treeWords, rank[ascending[count - 1]] + 1);
+  CountLowerBefore(count, ascending, rank, lower, lastHigher, keys);
   LastHigherPlace(count, rank, lastHigher);
 
   uint64_t lastPass = 0;     // the pass in which the key below settles its last group
