@@ -1,6 +1,5 @@
-// The order of a sort: the keys of file entries, the groups a range falls
-// into (a file entry and the comment lines right after it), and putting the
-// groups in order.
+// The order of a sort: the groups a range falls into (a file entry and the
+// comment lines right after it), and putting the groups in order.
 //
 // The order is the one a bubble sort of neighbouring groups gives: it
 // exchanges neighbours that InOrder finds out of order and ends each pass at
@@ -10,15 +9,16 @@
 // they were; an O(n log n) sort on (key, old place) gives the same.
 // Descending, InOrder finds equal keys out of order too, and where equal keys
 // end depends on every exchange on the way; sort_order.cc works that order
-// out from the ascending one. Number keys (size and the two dates) are worked
-// out once for each group, not in every comparison. The tests hold both
-// directions against a literal bubble sort of the entries.
+// out from the ascending one. Each group's key is worked out once
+// (sort_keys.h), not in every comparison. The tests hold both directions
+// against a literal bubble sort of the entries.
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string_view>
 
 #include "editor/commands/sort.h"
+#include "editor/commands/sort_keys.h"
 #include "editor/commands/sort_order.h"
 #include "editor/commands/sort_words.h"
 #include "term/input.h"
@@ -32,33 +32,6 @@ void HeapRelease(void* block) { ::operator delete(block); }
 
 SortMemory memory{HeapObtain, HeapRelease};
 
-// Name split at its first ".": the base keeps the ".", the extension is what
-// follows; a name without "." is all base.
-struct NameParts {
-  std::string_view base;
-  std::string_view extension;
-};
-
-NameParts SplitName(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return {name, {}};
-  return {name.substr(0, dot + 1), name.substr(dot + 1)};
-}
-
-// Character codes compared as unsigned bytes; a text that begins the other
-// comes first.
-int CompareTexts(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-template <typename T>
-int CompareValues(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // One group of the table: a file entry and the comment lines after it. The
 // entries stay owned by the listing's slots until the write-back.
 struct Group {
@@ -66,21 +39,6 @@ struct Group {
   FileEntry** comments;  // commentCount entries, or nullptr
   int32_t commentCount;
 };
-
-bool IsNumberKey(char key) { return key == 'S' || key == 'F' || key == 'D'; }
-
-// The key of a file entry as an unsigned number in the order of the key:
-// the signed size with its sign bit turned, the packed dates as they are.
-uint64_t NumberKey(const FileEntry& entry, char key) {
-  switch (key) {
-    case 'S':
-      return static_cast<uint64_t>(entry.Size) ^ (uint64_t{1} << 63);
-    case 'F':
-      return entry.FileTime;
-    default:
-      return DescriptionDate(entry.Description.str());
-  }
-}
 
 void ReportOutOfMemory() {
   GotoXY(1, 24);
@@ -98,12 +56,17 @@ class GroupTable {
  public:
   explicit GroupTable(int room) {
     const auto size = static_cast<std::size_t>(room);
-    block_ = memory.Obtain((sizeof(Group) + 2 * sizeof(uint64_t) + 3 * sizeof(uint32_t)) * size +
+    static_assert(sizeof(TextKey) == 2 * sizeof(uint64_t));
+    block_ = memory.Obtain((sizeof(Group) + sizeof(TextKey) + 3 * sizeof(uint32_t)) * size +
                            sizeof(uint32_t) * ExchangeOrderWorkWords(size));
     if (block_ == nullptr) return;
     groups_ = static_cast<Group*>(block_);
-    keys_ = reinterpret_cast<uint64_t*>(groups_ + size);
+    // One stretch for the keys: two arrays of words for a number key, or
+    // one of text keys for a name key.
+    keySpace_ = groups_ + size;
+    keys_ = static_cast<uint64_t*>(keySpace_);
     packed_ = keys_ + size;
+    texts_ = static_cast<TextKey*>(keySpace_);
     ascending_ = reinterpret_cast<uint32_t*>(packed_ + size);
     rank_ = ascending_ + size;
     order_ = rank_ + size;
@@ -140,24 +103,25 @@ class GroupTable {
   void Sort(char key, bool descending) {
     SortAscending(key, descending ? ascending_ : order_);
     if (!descending) return;
-    RankKeys(key);
+    RankKeys();
     ExchangeOrder(count_, ascending_, rank_, order_, work_);
   }
 
  private:
   // The places in ascending order of their keys, equal keys in the order of
-  // their places. Number keys are worked out once for each group; when they
-  // span less than 2^32, key and place make one 64-bit word, and a radix
-  // sort of the words keeps the places of equal keys in order.
+  // their places. Each group's key is worked out once, in a form that
+  // compares without the entries.
   void SortAscending(char key, uint32_t* out) {
-    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
-    if (!IsNumberKey(key)) {
-      std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
-        const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
-        return c != 0 ? c < 0 : a < b;
-      });
-      return;
+    if (IsNumberKey(key)) {
+      SortNumbers(key, out);
+    } else if (!SortTexts(key, out)) {
+      SortByEntries(key, out);
     }
+  }
+
+  // Number keys: when they span less than 2^32, key and place make one
+  // 64-bit word, and a radix sort of the words keeps equal keys in order.
+  void SortNumbers(char key, uint32_t* out) {
     uint64_t low = UINT64_MAX;
     uint64_t high = 0;
     for (uint32_t i = 0; i < count_; ++i) {
@@ -166,50 +130,72 @@ class GroupTable {
       high = std::max(high, keys_[i]);
     }
     if (high - low > UINT32_MAX) {
+      for (uint32_t i = 0; i < count_; ++i) out[i] = i;
       std::sort(out, out + count_, [this](uint32_t a, uint32_t b) {
         return keys_[a] != keys_[b] ? keys_[a] < keys_[b] : a < b;
       });
+      sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) {
+        return t.keys_[t.ascending_[a]] == t.keys_[t.ascending_[b]];
+      };
       return;
     }
     for (uint32_t i = 0; i < count_; ++i) packed_[i] = (keys_[i] - low) << 32 | i;
     const uint64_t* sorted = SortWordsByHighHalf(packed_, keys_, count_);
     for (uint32_t i = 0; i < count_; ++i) {
       out[i] = static_cast<uint32_t>(sorted[i]);
-      keys_[i] = sorted[i] >> 32;  // now in the new order, for RankKeys
+      keys_[i] = sorted[i] >> 32;  // now in the new order
     }
-    keysInOrder_ = true;
+    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) { return t.keys_[a] == t.keys_[b]; };
   }
 
-  // Whether the groups at i and j of the ascending order have equal keys.
-  bool SameKeys(uint32_t i, uint32_t j, char key) const {
-    if (keysInOrder_) return keys_[i] == keys_[j];
-    const uint32_t a = ascending_[i];
-    const uint32_t b = ascending_[j];
-    if (IsNumberKey(key)) return keys_[a] == keys_[b];
-    return CompareSortKeys(*groups_[a].file, *groups_[b].file, key) == 0;
+  // Name keys in their byte form; false when one does not fit it.
+  bool SortTexts(char key, uint32_t* out) {
+    for (uint32_t i = 0; i < count_; ++i) {
+      if (!MakeTextKey(*groups_[i].file, key, i, texts_[i])) return false;
+    }
+    std::sort(texts_, texts_ + count_);
+    for (uint32_t i = 0; i < count_; ++i) out[i] = static_cast<uint32_t>(texts_[i].Low);
+    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) { return SameText(t.texts_[a], t.texts_[b]); };
+    return true;
+  }
+
+  void SortByEntries(char key, uint32_t* out) {
+    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
+    std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
+      const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
+      return c != 0 ? c < 0 : a < b;
+    });
+    sortKey_ = key;
+    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) {
+      return CompareSortKeys(*t.groups_[t.ascending_[a]].file, *t.groups_[t.ascending_[b]].file, t.sortKey_) == 0;
+    };
   }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
   // higher key. Follows the ascending order just made.
-  void RankKeys(char key) {
+  void RankKeys() {
     uint32_t rank = 0;
     for (uint32_t i = 0; i < count_; ++i) {
-      const bool higher = i > 0 && !SameKeys(i - 1, i, key);
-      if (higher) ++rank;
+      if (i > 0 && !sameKey_(*this, i - 1, i)) ++rank;
       rank_[ascending_[i]] = rank;
     }
   }
 
   void* block_ = nullptr;
   Group* groups_ = nullptr;
-  uint64_t* keys_ = nullptr;    // number keys, by place (see keysInOrder_)
-  uint64_t* packed_ = nullptr;  // key above the place, to sort
+  void* keySpace_ = nullptr;
+  uint64_t* keys_ = nullptr;    // number keys
+  uint64_t* packed_ = nullptr;  // number keys above their places
+  TextKey* texts_ = nullptr;    // name keys
   uint32_t* ascending_ = nullptr;
   uint32_t* rank_ = nullptr;
   uint32_t* order_ = nullptr;
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
-  bool keysInOrder_ = false;  // keys_ follows the ascending order, not the places
+  char sortKey_ = 0;
+  // Whether the groups at two places of the ascending order have equal
+  // keys, in the form the ascending sort left the keys in.
+  bool (*sameKey_)(const GroupTable&, uint32_t, uint32_t) = nullptr;
 };
 
 }  // namespace
@@ -220,54 +206,6 @@ void SetSortMemory(const SortMemory& source) {
   } else {
     memory = source;
   }
-}
-
-uint32_t DescriptionDate(const std::string& description) {
-  // The word before the first blank must be mm/dd/yy: eight characters, none
-  // of them a blank, so the ninth is a blank or the end.
-  const std::string_view d = description;
-  if (d.size() < 8 || (d.size() > 8 && d[8] != ' ')) return 0;
-  if (d[2] != '/' || d[5] != '/') return 0;
-  int numbers[3];
-  for (int i = 0; i < 3; ++i) {
-    const char tens = d[i * 3];
-    const char ones = d[i * 3 + 1];
-    if (!IsDigit(tens) || !IsDigit(ones)) return 0;
-    numbers[i] = (tens - '0') * 10 + (ones - '0');
-  }
-  const int month = numbers[0];
-  const int day = numbers[1];
-  const int year = numbers[2] > 80 ? 1900 + numbers[2] : 2000 + numbers[2];
-  // Month and day go into the sum as they are, 13 or 45 included; every
-  // value of the form fits the 16 bits of a date word.
-  const uint32_t dateWord = static_cast<uint32_t>((year - 1980) * 512 + month * 32 + day);
-  return dateWord << 16;
-}
-
-int CompareSortKeys(const FileEntry& a, const FileEntry& b, char key) {
-  switch (key) {
-    case 'N':
-      return CompareTexts(a.Name, b.Name);
-    case 'E': {
-      const NameParts pa = SplitName(a.Name);
-      const NameParts pb = SplitName(b.Name);
-      const int c = CompareTexts(pa.extension, pb.extension);
-      return c != 0 ? c : CompareTexts(pa.base, pb.base);
-    }
-    case 'S':
-      return CompareValues(a.Size, b.Size);
-    case 'F':
-      return CompareValues(a.FileTime, b.FileTime);
-    case 'D':
-      return CompareValues(DescriptionDate(a.Description.str()), DescriptionDate(b.Description.str()));
-    default:
-      return 0;  // no key: every entry is equal to every other
-  }
-}
-
-bool InOrder(const FileEntry& a, const FileEntry& b, char key, bool descending) {
-  const bool ok = CompareSortKeys(a, b, key) <= 0;
-  return descending ? !ok : ok;
 }
 
 bool SortGroups(EditorState& state, int first, int last, char key, bool descending) {

@@ -196,6 +196,12 @@ std::size_t ExchangeOrderWorkWords(std::size_t count) { return 3 * count + 1; }
 void ExchangeOrder(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* order,
                    uint32_t* work) {
   if (count == 0) return;
+  if (rank[ascending[count - 1]] == count - 1) {
+    // No two keys are equal: each key is a queue of one, and the order is
+    // the ascending one turned round.
+    std::reverse_copy(ascending, ascending + count, order);
+    return;
+  }
   uint32_t* lower = work;               // count words
   uint32_t* lastHigher = work + count;  // count words
   uint32_t* treeWords = work + 2 * count;  // count + 1 words
