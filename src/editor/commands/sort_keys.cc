@@ -119,7 +119,7 @@ bool MakeTextKey(const FileEntry& entry, char key, uint32_t place, TextKey& out)
   constexpr std::size_t kExtensionBytes = 3;
   constexpr std::size_t kBaseBytes = 9;
   const std::string_view name = entry.Name;
-  if (HasZeroByte(name)) return false;
+  if ((key != 'N' && key != 'E') || HasZeroByte(name)) return false;
   unsigned char bytes[12] = {};
   if (key == 'N') {
     std::memcpy(bytes, name.data(), name.size());  // at most 12

@@ -32,8 +32,8 @@ inline bool SameText(const TextKey& a, const TextKey& b) {
 
 // The bytes are the name (N), or the extension in 3 bytes and then the base
 // in 9 (E), each filled up with zero bytes. False when the key does not fit
-// that form (a longer extension or base, or a zero byte in the name); the
-// sort then compares the names themselves.
+// that form (a longer extension or base, or a zero byte in the name) or the
+// key is not a name key; the sort then compares the entries themselves.
 bool MakeTextKey(const FileEntry& entry, char key, uint32_t place, TextKey& out);
 
 }  // namespace kvl

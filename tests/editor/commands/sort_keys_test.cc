@@ -58,6 +58,7 @@ TEST(TextKeyTest, RefusedWhereTheBytesWouldNotTell) {
       {"FILENAME.ZIP", 'E', true},  {"A.TAR.GZ", 'E', false},      // an extension of 6
       {std::string("A\0B", 3), 'N', false},                        // a zero byte ends the text
       {std::string("A.\0", 3), 'E', false},
+      {"A.ZIP", 'S', false},  // not a name key
   };
   for (const auto& c : cases) {
     TextKey key;
