@@ -1,15 +1,20 @@
-// Sort times of one range of 32,000 lines (the largest MAX FBBS ENTRIES):
-// every key, ascending and descending, on four inputs:
-//   ordered    every key already ascending, no two equal;
-//   all equal  every entry alike, so every key is equal everywhere;
-//   shuffled   the ordered entries in a random order (fixed seed);
-//   shuffled4  shuffled, each key value standing four times.
-// Equal keys are what make a descending sort slow: there the neighbours
-// with equal keys are exchanged each time a pass meets them, so the order
-// the sort ends in is that of the bubble sort itself.
+// Sort times of one range of 4,000, 16,000 and 32,000 lines, by every key,
+// ascending and descending, on two inputs rich in equal keys:
+//   shuffled4  each key value standing four times, in a random order (fixed
+//              seed);
+//   all equal  every entry alike, so every key is equal everywhere.
+// Equal keys are what the descending sort must get right: there neighbours
+// with equal keys are exchanged each time a pass meets them.
 //
-// Usage: sort_bench [repetitions] [lines]   (default 3 and 32000; the
-// median is reported)
+// Beside each sort stands its floor: the work sort(1) does on the same lines
+// once they are in memory, a stable sort of the catalogue lines of the same
+// entries compared byte by byte, done here in the program. The ratios are
+// KARVEL's ascending sort against that floor, and its descending sort
+// against its ascending sort of the same lines. Every run of a row is one
+// floor, one ascending and one descending sort, so that the three share the
+// state of the machine; the medians are reported.
+//
+// Usage: sort_bench [repetitions]   (default 5)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,11 +22,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/commands/sort.h"
 #include "editor/core/editor_state.h"
 #include "records/area_table.h"
+#include "store/catalogue_format.h"
 #include "store/listing.h"
 
 namespace {
@@ -29,6 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kKeys[] = {'N', 'E', 'S', 'F', 'D'};
+constexpr int kSizes[] = {4000, 16000, 32000};
 
 // The entry of key value v: every key grows with v. Name F00000.000 on, the
 // extension growing by one every hundred values; size v; a file date and a
@@ -55,29 +63,51 @@ kvl::FileEntry MakeEntry(int v) {
 struct Input {
   const char* name;
   std::vector<kvl::FileEntry> entries;
+  std::vector<std::string> lines;  // the catalogue lines of the entries
 };
 
-std::vector<Input> MakeInputs(int lines) {
-  std::vector<int> values(static_cast<std::size_t>(lines));
-  for (int i = 0; i < lines; ++i) values[static_cast<std::size_t>(i)] = i;
-  std::vector<int> shuffled = values;
+std::vector<Input> MakeInputs(int count) {
+  std::vector<int> shuffled(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) shuffled[static_cast<std::size_t>(i)] = i;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20240607u));
 
-  std::vector<Input> inputs = {{"ordered", {}}, {"all equal", {}}, {"shuffled", {}}, {"shuffled4", {}}};
-  for (int i = 0; i < lines; ++i) {
-    const int s = shuffled[static_cast<std::size_t>(i)];
-    inputs[0].entries.push_back(MakeEntry(i));
+  std::vector<Input> inputs = {{"shuffled4", {}, {}}, {"all equal", {}, {}}};
+  for (int i = 0; i < count; ++i) {
+    inputs[0].entries.push_back(MakeEntry(shuffled[static_cast<std::size_t>(i)] / 4));
     inputs[1].entries.push_back(MakeEntry(0));
-    inputs[2].entries.push_back(MakeEntry(s));
-    inputs[3].entries.push_back(MakeEntry(s / 4));
+  }
+  for (Input& input : inputs) {
+    for (const kvl::FileEntry& e : input.entries) {
+      std::string line;
+      kvl::CatalogueLineOf(e, line);
+      input.lines.push_back(line);
+    }
   }
   return inputs;
 }
 
-void Fill(kvl::AreaListing& listing, const std::vector<kvl::FileEntry>& entries) {
-  listing.Clear();
-  for (const kvl::FileEntry& e : entries) listing.Slots[++listing.Count] = std::make_unique<kvl::FileEntry>(e);
-}
+// A listing as the loader leaves it: its entries made one after the other,
+// in the order of the lines. Restore puts them back in that order before
+// each sort, so that every sort starts from the same listing in memory.
+class LoadedListing {
+ public:
+  explicit LoadedListing(const std::vector<kvl::FileEntry>& entries)
+      : listing_(static_cast<int>(entries.size())) {
+    for (const kvl::FileEntry& e : entries) {
+      listing_.Slots[++listing_.Count] = std::make_unique<kvl::FileEntry>(e);
+      loaded_.push_back(listing_.Slots[listing_.Count].get());
+    }
+  }
+  kvl::AreaListing& Restore() {
+    for (int i = 1; i <= listing_.Count; ++i) listing_.Slots[i].release();
+    for (int i = 1; i <= listing_.Count; ++i) listing_.Slots[i].reset(loaded_[i - 1]);
+    return listing_;
+  }
+
+ private:
+  kvl::AreaListing listing_;
+  std::vector<kvl::FileEntry*> loaded_;
+};
 
 // Stops the program when the lines are not in the order asked for.
 void CheckOrder(const kvl::AreaListing& listing, char key, bool descending) {
@@ -90,46 +120,63 @@ void CheckOrder(const kvl::AreaListing& listing, char key, bool descending) {
   }
 }
 
-double MedianMs(int repetitions, kvl::AreaListing& listing, kvl::AreaTable& areas, const Input& input,
-                char key, bool descending) {
-  std::vector<double> times;
-  for (int r = 0; r < repetitions; ++r) {
-    Fill(listing, input.entries);
-    kvl::EditorState state(listing, areas);
-    const auto start = Clock::now();
-    const bool sorted = kvl::SortGroups(state, 1, listing.Count, key, descending);
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (!sorted) std::abort();
-    CheckOrder(listing, key, descending);
-  }
+double Ms(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+double TimeKarvel(LoadedListing& loaded, kvl::AreaTable& areas, char key, bool descending) {
+  kvl::AreaListing& listing = loaded.Restore();
+  kvl::EditorState state(listing, areas);
+  const auto start = Clock::now();
+  const bool sorted = kvl::SortGroups(state, 1, listing.Count, key, descending);
+  const double ms = Ms(start);
+  if (!sorted) std::abort();
+  CheckOrder(listing, key, descending);
+  return ms;
+}
+
+// sort(1)'s work on the lines in memory: a stable sort of them as bytes.
+double TimeFloor(const Input& input) {
+  std::vector<std::string_view> lines(input.lines.begin(), input.lines.end());
+  const auto start = Clock::now();
+  std::stable_sort(lines.begin(), lines.end());
+  const double ms = Ms(start);
+  if (!std::is_sorted(lines.begin(), lines.end())) std::abort();
+  return ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const int lines = argc > 2 ? std::clamp(std::atoi(argv[2]), 2, 32000) : 32000;
-
-  const std::vector<Input> inputs = MakeInputs(lines);
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   kvl::AreaTable areas;
   areas.Reset(0);
-  kvl::AreaListing listing(lines);
 
-  std::printf("sort_bench: %d lines in one range, median of %d runs, times in milliseconds\n", lines,
-              repetitions);
-  std::printf("%-10s %-5s |", "input", "order");
-  for (const char key : kKeys) std::printf(" %9c", key);
-  std::printf("\n");
-  for (const Input& input : inputs) {
-    for (const bool descending : {false, true}) {
-      std::printf("%-10s %-5s |", input.name, descending ? "desc" : "asc");
+  std::printf("sort_bench: one range of lines, median of %d runs, times in milliseconds\n", repetitions);
+  std::printf("floor: a stable sort of the same catalogue lines as bytes (sort(1) in memory)\n");
+  std::printf("%6s %-10s %3s | %8s %8s %8s | %9s %8s\n", "lines", "input", "key", "asc", "desc", "floor",
+              "asc/floor", "desc/asc");
+  for (const int count : kSizes) {
+    const std::vector<Input> inputs = MakeInputs(count);
+    for (const Input& input : inputs) {
+      LoadedListing listing(input.entries);
       for (const char key : kKeys) {
-        std::printf(" %9.2f", MedianMs(repetitions, listing, areas, input, key, descending));
+        std::vector<double> floor, ascending, descending;
+        for (int r = 0; r < repetitions; ++r) {
+          floor.push_back(TimeFloor(input));
+          ascending.push_back(TimeKarvel(listing, areas, key, false));
+          descending.push_back(TimeKarvel(listing, areas, key, true));
+        }
+        const double f = Median(floor);
+        const double a = Median(ascending);
+        const double d = Median(descending);
+        std::printf("%6d %-10s %3c | %8.2f %8.2f %8.2f | %9.2f %8.2f\n", count, input.name, key, a, d, f, a / f,
+                    d / a);
         std::fflush(stdout);
       }
-      std::printf("\n");
     }
   }
   std::printf("keys: N name, E extension, S size, F file date, D description date\n");

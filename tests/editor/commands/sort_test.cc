@@ -458,6 +458,48 @@ TEST_F(RandomListings, AgreeWhenNoKeysAreEqual) {
   }
 }
 
+// Rows already in order, in reverse order and all alike, with runs of equal
+// keys and comment lines among them: the shapes where equal neighbours meet
+// on every pass.
+TEST_F(RandomListings, AgreeOnOrderedReversedAndEqualRows) {
+  const int lines = 300;
+  for (int shape = 0; shape < 3; ++shape) {
+    NewListing(lines + 10);
+    for (int i = 0; i < lines; ++i) {
+      if (i % 5 == 4) {
+        Add(CommentLine("c" + std::to_string(i)));
+        continue;
+      }
+      const int v = shape == 0 ? i / 6 : (shape == 1 ? (lines - i) / 6 : 0);
+      char description[16];
+      std::snprintf(description, sizeof description, "%02d/%02d/90 x", 1 + v / 28 % 12, 1 + v % 28);
+      Add(Line(GeneratedName(v) + "|" + std::to_string(v) + "|" + std::to_string(v << 16) + "|" + description));
+    }
+    for (const char key : {'N', 'E', 'S', 'F', 'D'}) {
+      for (const bool descending : {false, true}) {
+        const auto before = Order();
+        const auto expected = ReferenceSort(*listing, 1, lines, key, descending);
+        Sort(1, lines, key, descending);
+        ASSERT_EQ(Order(), expected) << "shape " << shape << " by " << key << (descending ? " descending" : "");
+        // The next sort starts from the same rows.
+        for (int i = 0; i < lines; ++i) listing->Slots[i + 1].release();
+        for (int i = 0; i < lines; ++i) listing->Slots[i + 1].reset(const_cast<FileEntry*>(before[i]));
+      }
+    }
+  }
+}
+
+// Sizes further apart than 2^32 take the sort that compares them whole.
+TEST_F(SortTest, SizesFarApart) {
+  for (const bool descending : {false, true}) {
+    Make({"A|5000000000", "B|-1", "C|5000000000", "#c1", "D|0", "E|-8000000000", "F|-1", "G|5000000000"});
+    const auto expected = ReferenceSort(*listing, 1, 8, 'S', descending);
+    EXPECT_TRUE(Sort(1, 8, 'S', descending));
+    EXPECT_EQ(Order(), expected) << (descending ? "descending" : "ascending");
+  }
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"G", "A", "C", "#c1", "D", "F", "B", "E"}));
+}
+
 // ------------------------------------------------------------ out of memory
 
 TEST_F(SortTest, OutOfMemoryLeavesTheOldOrder) {
