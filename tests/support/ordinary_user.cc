@@ -1,0 +1,45 @@
+// Dropping to an ordinary user in a child process.
+#include "support/ordinary_user.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kvl::test {
+
+int AsOrdinaryUser(const std::string& hostDir, const std::function<int()>& body, std::string* why) {
+  if (geteuid() == 0) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(hostDir, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      lchown(it->path().c_str(), kOrdinaryId, kOrdinaryId);
+    }
+    lchown(hostDir.c_str(), kOrdinaryId, kOrdinaryId);
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    if (why != nullptr) *why = "no process";
+    return -1;
+  }
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kOrdinaryId) != 0 || setuid(kOrdinaryId) != 0)) {
+      _exit(254);
+    }
+    std::fflush(nullptr);
+    _exit(body() & 0xFF);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 254) {
+    if (why != nullptr) *why = "the rights could not be dropped";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+}  // namespace kvl::test
