@@ -7,12 +7,12 @@
 #include "driver/caller_gone.h"
 #include "records/settings.h"
 #include "editor/core/editor_state.h"
+#include "platform/directory_lock.h"
 #include "editor/dispatch/editor.h"
-#include "store/dir_bbs_writer.h"
 #include "store/export.h"
-#include "store/files_bbs_writer.h"
 #include "store/listing.h"
 #include "store/loader.h"
+#include "store/write_back.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -60,8 +60,7 @@ bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listi
   error = 0;
   bool written = true;
   if (listing.Changed) {
-    GotoXY(1, 10);
-    WriteFilesBbs(listing, folder, error);
+    WriteBackFilesBbs(listing, folder, error);
     if (error != 0) {
       ReportWriteError("Write FILES-BBS ERROR ", error);
       written = false;
@@ -71,7 +70,7 @@ bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listi
   }
   if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
     if (record != nullptr) record->AreaDescription = listing.DirDescription.str();
-    WriteDirBbs(listing.DirDescription.str(), folder, error);
+    WriteBackDirBbs(record, listing.DirDescription.str(), folder, error);
     if (error != 0) {
       GotoXY(1, 11);
       ReportWriteError("Write DIR-BBS ERROR ", error);
@@ -81,6 +80,15 @@ bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listi
     }
   }
   return written;
+}
+
+void WarnOpenElsewhere() {
+  GotoXY(1, 24);
+  SetColor(Special);
+  ClearEol();
+  Write("This area is open in another session too    press any key ... ");
+  WaitForAnyKey();
+  SetColor(Normal);
 }
 
 // After a write-back failed more than once: true when the operator leaves
@@ -107,6 +115,10 @@ bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
   if (error != 0) return false;
   listing.AreaNumber = area;
   if (listing.Count == 0) AddPlaceholder(listing);
+  // Two sessions on one area see each other; the check of the catalogue
+  // before the write-back keeps what the other one writes.
+  dos::DirectoryLock lock;
+  if (!lock.Take(folder.size() == 2 ? folder + "\\" : folder)) WarnOpenElsewhere();
 
   BeginEditingRun(listing, areas, area, folder);
   EditorState state(listing, areas);

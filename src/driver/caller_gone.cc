@@ -8,8 +8,7 @@
 
 #include "records/settings.h"
 #include "editor/core/work_in_hand.h"
-#include "store/dir_bbs_writer.h"
-#include "store/files_bbs_writer.h"
+#include "store/write_back.h"
 #include "term/terminal.h"
 #include "term/tty_mode.h"
 
@@ -88,15 +87,11 @@ void WriteBackActiveRun() {
   GiveBackWorkInHand();
   RestoreTransferredEntries(listing);
   int error = 0;
-  if (listing.Changed) {
-    GotoXY(1, 10);
-    WriteFilesBbs(listing, active.folder, error);
-  }
+  if (listing.Changed) WriteBackFilesBbs(listing, active.folder, error);
   if (settings.AreaSource == AreaSourceKind::SystemBbs && listing.DirDescriptionChanged) {
-    if (AreaRecord* record = active.areas->Area(active.area)) {
-      record->AreaDescription = listing.DirDescription.str();
-    }
-    WriteDirBbs(listing.DirDescription.str(), active.folder, error);
+    AreaRecord* record = active.areas->Area(active.area);
+    if (record != nullptr) record->AreaDescription = listing.DirDescription.str();
+    WriteBackDirBbs(record, listing.DirDescription.str(), active.folder, error);
   }
   EndEditingRun();
 }

@@ -36,8 +36,9 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-// The first line of the area's DIR.BBS, "" when it cannot be read.
-std::string DirBbsDescription(const std::string& path) {
+// The first line of the area's DIR.BBS, "" when it cannot be read; origin
+// receives what the file was.
+std::string DirBbsDescription(const std::string& path, dos::FileOrigin& origin) {
   std::string name = path;
   if (name.empty() || name.back() != '\\') name += '\\';
   name += "dir.bbs";
@@ -46,6 +47,7 @@ std::string DirBbsDescription(const std::string& path) {
   dos::TextReader reader;
   if (reader.Open(name)) {
     if (!reader.ReadLine(line, 70)) line.clear();
+    if (reader.ReadRest()) origin = dos::FileOrigin{reader.Stamp(), reader.RawLength(), reader.RawDigest()};
     reader.Close();
   }
   dos::TakeIoResult();  // a DIR.BBS that cannot be read just gives no description
@@ -101,9 +103,11 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, Settings& s, 
     if (path.empty()) continue;
     auto taken = std::make_unique<AreaRecord>();
     taken->ParentPath = path;
+    // DIR.BBS is read in either case: it is written back where the source
+    // calls for it, and must then be known.
+    const std::string dirBbs = DirBbsDescription(path, taken->DirBbsOrigin);
     taken->AreaDescription =
-        kind.hex ? FieldText(record.data() + kSystemDatDescriptionAt, kSystemDatDescriptionWidth)
-                 : DirBbsDescription(path);
+        kind.hex ? FieldText(record.data() + kSystemDatDescriptionAt, kSystemDatDescriptionWidth) : dirBbs;
     areas.Slots[area] = std::move(taken);
     if (notes != nullptr) notes->KeepPath(area, path);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/file_stamp.h"
 #include "platform/io_result.h"
 #include "term/input.h"
 #include "term/io_error_text.h"
@@ -86,6 +87,9 @@ bool FillSlot(AreaTable& areas, int number) {
   record->ParentPath = parent;
   record->DirName = name;
   record->AreaDescription = "Dynamically Added Area";
+  // Its DIR.BBS as it is now, for the check before an edited description
+  // is written there.
+  record->DirBbsOrigin = dos::OriginOf(current + "\\DIR.BBS");
   areas.Slots[number] = std::move(record);
   return true;
 }

@@ -64,4 +64,16 @@ int CreateNew(const std::string& dosPath, int& fd, NewName naming, std::string* 
   return kOk;
 }
 
+FileStamp StampOfDescriptor(int fd) {
+  FileStamp stamp;
+  struct stat info;
+  if (fstat(fd, &info) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
 }  // namespace kvl::dos::detail

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/file_ops.h"
+#include "platform/file_stamp.h"
 
 namespace kvl::dos::detail {
 
@@ -26,5 +27,8 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
 // name exists in any form (a file, a directory, a link, a dangling link, in
 // any case). A new name is stored in upper case unless AsGiven.
 int CreateNew(const std::string& dosPath, int& fd, NewName naming, std::string* hostPath = nullptr);
+
+// The stamp of an open file.
+FileStamp StampOfDescriptor(int fd);
 
 }  // namespace kvl::dos::detail

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/digest.h"
 #include "platform/host_calls.h"
 #include "platform/host_file.h"
 #include "platform/host_path.h"
@@ -22,17 +23,6 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kReadBlock = 64 * 1024;
 constexpr std::size_t kWriteBlock = 64 * 1024;
-// The digest: 64-bit FNV-1a.
-constexpr uint64_t kDigestStart = 14695981039346656037ull;
-constexpr uint64_t kDigestPrime = 1099511628211ull;
-
-uint64_t AddToDigest(uint64_t digest, std::string_view bytes) {
-  for (char c : bytes) {
-    digest ^= static_cast<unsigned char>(c);
-    digest *= kDigestPrime;
-  }
-  return digest;
-}
 
 }  // namespace
 
@@ -52,11 +42,11 @@ bool TextReader::Open(const std::string& dosPath) {
   readFailed_ = false;
   firstLineEnd_.clear();
   lineEndKnown_ = false;
-  consumed_ = 0;
+  rawLength_ = 0;
   const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_);
   if (error != kOk) return Fail(error);
   buffer_.reserve(kReadBlock);
-  digest_ = kDigestStart;
+  rawDigest_ = kDigestStart;
   return Succeed();
 }
 
@@ -77,8 +67,37 @@ bool TextReader::Fill() {
   }
   buffer_.resize(static_cast<std::size_t>(count));
   pos_ = 0;
+  rawLength_ += static_cast<uint64_t>(count);
+  rawDigest_ = AddToDigest(rawDigest_, buffer_);
   return true;
 }
+
+bool TextReader::SeekTo(uint64_t offset) {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail(kDiskRead);
+  buffer_.clear();
+  pos_ = 0;
+  atEnd_ = false;
+  readFailed_ = false;
+  rawLength_ = offset;
+  return Succeed();
+}
+
+bool TextReader::ReadRest() {
+  if (fd_ < 0) return Fail(kFileNotOpen);
+  // What Fill has read is counted already; the rest of the file follows.
+  char block[kReadBlock];
+  for (;;) {
+    const ssize_t count = read(fd_, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return Fail(kDiskRead);
+    if (count == 0) return Succeed();
+    rawLength_ += static_cast<uint64_t>(count);
+    rawDigest_ = AddToDigest(rawDigest_, std::string_view(block, static_cast<std::size_t>(count)));
+  }
+}
+
+FileStamp TextReader::Stamp() const { return fd_ >= 0 ? detail::StampOfDescriptor(fd_) : FileStamp{}; }
 
 int TextReader::Peek() {
   if (pos_ >= buffer_.size() && !Fill()) return EOF;
@@ -94,11 +113,7 @@ int TextReader::Peek() {
 
 int TextReader::Next() {
   const int c = Peek();
-  if (c != EOF) {
-    ++pos_;
-    ++consumed_;
-    digest_ = AddToDigest(digest_, std::string_view(&buffer_[pos_ - 1], 1));
-  }
+  if (c != EOF) ++pos_;
   return c;
 }
 
@@ -124,8 +139,6 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
     std::size_t n = 0;
     while (n < left && start[n] != '\r' && start[n] != '\n' && start[n] != kCtrlZ) ++n;
     if (line.size() < maxLength) line.append(start, std::min(n, maxLength - line.size()));
-    digest_ = AddToDigest(digest_, std::string_view(start, n));
-    consumed_ += n;
     pos_ += n;
     if (n < left) break;  // a line end or a Ctrl-Z stands at pos_
   }
@@ -170,6 +183,8 @@ bool TextWriter::Begin(const std::string& dosPath) {
   failure_ = 0;
   appendStart_ = 0;
   cutTail_.clear();
+  written_ = 0;
+  writtenDigest_ = kDigestStart;
   return true;
 }
 
@@ -242,6 +257,8 @@ bool TextWriter::Append(const std::string& dosPath, bool followLinks) {
 }
 
 bool TextWriter::FlushBuffer() {
+  written_ += buffer_.size();
+  writtenDigest_ = AddToDigest(writtenDigest_, buffer_);
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t count = detail::WriteCall(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -287,6 +304,7 @@ bool TextWriter::Close(bool durable) {
   if (failure_ == 0 && durable && detail::FsyncCall(fd_) != 0 && errno != EINVAL && errno != EROFS) {
     failure_ = kDiskWrite;
   }
+  closedStamp_ = detail::StampOfDescriptor(fd_);
   if (detail::CloseCall(fd_) != 0 && failure_ == 0) failure_ = kDiskWrite;
   fd_ = -1;
   if (failure_ == 0 && mode_ == Mode::Replacing) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/file_ops.h"
+#include "platform/file_stamp.h"
 
 namespace kvl::dos {
 
@@ -34,10 +35,18 @@ class TextReader {
   // The end of the first line read: "\r\n", "\n" or "\r"; "" before one was
   // seen (or for a file of one line without an end).
   const std::string& FirstLineEnd() const { return firstLineEnd_; }
-  // The bytes taken from the file so far (a Ctrl-Z and what follows it not
-  // counted), and a digest of them.
-  uint64_t BytesRead() const { return consumed_; }
-  uint64_t Digest() const { return digest_; }
+  // Starts reading again at a byte offset (a Ctrl-Z before it no longer
+  // ends the file): the lines another program added after a known start.
+  bool SeekTo(uint64_t offset);
+  // Reads the rest of the file's bytes (after a Ctrl-Z too), so that the raw
+  // length and digest cover the whole file.
+  bool ReadRest();
+  // Every byte read from the file so far, Ctrl-Z and all: how many, and
+  // their digest.
+  uint64_t RawLength() const { return rawLength_; }
+  uint64_t RawDigest() const { return rawDigest_; }
+  // The open file's stamp now.
+  FileStamp Stamp() const;
 
  private:
   int Peek();
@@ -51,8 +60,8 @@ class TextReader {
   bool readFailed_ = false;
   std::string firstLineEnd_;
   bool lineEndKnown_ = false;
-  uint64_t consumed_ = 0;
-  uint64_t digest_ = 0;
+  uint64_t rawLength_ = 0;
+  uint64_t rawDigest_ = 0;
 };
 
 class TextWriter {
@@ -95,6 +104,12 @@ class TextWriter {
   bool Abort();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
+  // Every byte handed to the file so far: how many, and their digest.
+  uint64_t BytesWritten() const { return written_; }
+  uint64_t WrittenDigest() const { return writtenDigest_; }
+  // The file's stamp as Close left it (a rename keeps it): what it was when
+  // nothing but this writer had touched it.
+  const FileStamp& ClosedStamp() const { return closedStamp_; }
 
  private:
   enum class Mode { None, Created, Replacing, Appending };
@@ -112,6 +127,9 @@ class TextWriter {
   // Appending: where the file was cut and what was cut off.
   long long appendStart_ = 0;
   std::string cutTail_;
+  uint64_t written_ = 0;
+  uint64_t writtenDigest_ = 0;
+  FileStamp closedStamp_;
 };
 
 }  // namespace kvl::dos

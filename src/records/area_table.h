@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bounded_string.h"
+#include "platform/file_stamp.h"
 
 namespace kvl {
 
@@ -18,6 +19,10 @@ struct AreaRecord {
   BoundedString<56> ParentPath;
   BoundedString<12> DirName;  // "UPLOADS", or "D:" for a drive root
   BoundedString<70> AreaDescription;
+  // What the area's DIR.BBS was when its description was read (the
+  // SYSTEMnn.BBS source), or last written: its write-back checks that nobody
+  // else changed it since.
+  dos::FileOrigin DirBbsOrigin;
 
   // The area's directory without a trailing backslash: C:\FILES\UPLOADS, or D:.
   std::string Folder() const { return ParentPath.str() + DirName.str(); }

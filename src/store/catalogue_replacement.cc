@@ -45,14 +45,14 @@ bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out) {
   return false;
 }
 
-bool KeepBackup(const CatalogueNames& names, std::string* failedName) {
+bool KeepBackup(const CatalogueNames& names, std::string* failedName, bool evenUnderNoBak) {
   // Each removal finds one spelling of the backup name; a second spelling
   // would block the new backup.
   int spellings = 0;
   while (spellings < 8 && dos::RemoveOwnFile(names.backup)) ++spellings;
   int error = dos::TakeIoResult();
   if (error == dos::kFileNotFound) error = dos::kOk;
-  if (error == dos::kOk && !settings.NoBak && dos::FileExists(names.catalogue)) {
+  if (error == dos::kOk && (!settings.NoBak || evenUnderNoBak) && dos::FileExists(names.catalogue)) {
     dos::LinkOrCopy(names.catalogue, names.backup);
     error = dos::TakeIoResult();
   }

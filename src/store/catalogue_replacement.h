@@ -26,7 +26,9 @@ bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out);
 // catalogue itself stays in place. False, with the I/O result and the name
 // of the file, when a step failed (there being no catalogue yet is no
 // failure); the writer goes on all the same.
-bool KeepBackup(const CatalogueNames& names, std::string* failedName = nullptr);
+// With evenUnderNoBak the backup is made whatever NO BAK says (the version of
+// a catalogue that another program wrote and the operator chose to replace).
+bool KeepBackup(const CatalogueNames& names, std::string* failedName = nullptr, bool evenUnderNoBak = false);
 
 // The temporary file takes the catalogue's name in one step and the
 // directory is synced. False (the I/O result left for the caller) when the

@@ -23,9 +23,11 @@ std::string LineEndOfOld(const std::string& catalogue) {
 
 }  // namespace
 
-void WriteDirBbs(const std::string& description, const std::string& folder, int& result) {
+void WriteDirBbs(const std::string& description, const std::string& folder, int& result, const CatalogueWrite& how,
+                 dos::FileOrigin* written) {
   result = 0;
   CatalogueNames names = NamesFor(folder, "DIR", "$dir$.$$$");
+  if (how.asBackup) names.catalogue = names.backup;
   const CatalogueStyle style = StyleFor(LineEndOfOld(names.catalogue));
 
   dos::TextWriter out;
@@ -49,9 +51,15 @@ void WriteDirBbs(const std::string& description, const std::string& folder, int&
     return;
   }
 
-  KeepBackup(names);
-  dos::TakeIoResult();
-  if (!PutInPlace(names)) result = 4;
+  if (!how.asBackup) {
+    KeepBackup(names, nullptr, how.keepBackup);
+    dos::TakeIoResult();
+  }
+  if (!PutInPlace(names)) {
+    result = 4;
+  } else if (written != nullptr) {
+    *written = dos::FileOrigin{out.ClosedStamp(), out.BytesWritten(), out.WrittenDigest()};
+  }
   dos::TakeIoResult();
 }
 

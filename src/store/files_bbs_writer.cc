@@ -48,9 +48,11 @@ int WriteCatalogue(const AreaListing& listing, const CatalogueNames& names, dos:
 
 }  // namespace
 
-void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& result) {
+void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& result, const CatalogueWrite& how,
+                   dos::FileOrigin* written) {
   result = 0;
   CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
+  if (how.asBackup) names.catalogue = names.backup;
 
   GotoXY(1, 10);
   SetColor(Error);
@@ -68,11 +70,15 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
     return;
   }
 
-  KeepBackup(names);
-  dos::TakeIoResult();
+  if (!how.asBackup) {
+    KeepBackup(names, nullptr, how.keepBackup);
+    dos::TakeIoResult();
+  }
   if (!PutInPlace(names)) {
     Failed(" Rename - ", names.temporary);
     result = 5;
+  } else if (written != nullptr) {
+    *written = dos::FileOrigin{out.ClosedStamp(), out.BytesWritten(), out.WrittenDigest()};
   }
   SetColor(Normal);
 }

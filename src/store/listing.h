@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bounded_string.h"
+#include "platform/file_stamp.h"
 
 namespace kvl {
 
@@ -48,6 +49,9 @@ struct AreaListing {
   // The end of FILES.BBS's first line when it was read ("\r\n", "\n" or
   // "\r"); empty for a new catalogue (written with CR LF).
   std::string LineEnd;
+  // What FILES.BBS was when it was loaded, or last written by the program:
+  // the write-back checks that nobody else has changed it since.
+  dos::FileOrigin Origin;
   int Count = 0;
   BoundedString<70> DirDescription;
   bool DirDescriptionChanged = false;

@@ -159,12 +159,26 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
   return 0;
 }
 
+// The catalogue as it was read, to recognise it at the write-back: every
+// byte of it (past a Ctrl-Z too) and the file's stamp.
+void RememberWhatWasRead(dos::TextReader& reader, AreaListing& listing) {
+  const bool whole = reader.ReadRest();
+  dos::TakeIoResult();
+  listing.Origin.stamp = reader.Stamp();
+  listing.Origin.length = reader.RawLength();
+  listing.Origin.digest = reader.RawDigest();
+  // A file that grew while it was read is remembered by the bytes read, not
+  // by a stamp that already counts the rest: its write-back compares bytes.
+  if (!whole || listing.Origin.stamp.size != listing.Origin.length) listing.Origin.stamp.modifiedNs = -1;
+}
+
 }  // namespace
 
 void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
   result = 0;
   listing.Count = 0;
   listing.LineEnd.clear();
+  listing.Origin = dos::FileOrigin{};
 
   DirectoryTable table;
   result = ScanDirectory(folder, table);
@@ -178,6 +192,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       listing.FilesBbsMissing = false;
       result = ReadCatalogue(reader, listing, table);
       listing.LineEnd = reader.FirstLineEnd();
+      RememberWhatWasRead(reader, listing);
       reader.Close();
       dos::TakeIoResult();
       if (result != 0) return;

@@ -12,6 +12,7 @@
 #include "records/settings.h"
 #include "editor/commands/transfer.h"
 #include "editor/core/editor_state.h"
+#include "platform/file_stamp.h"
 #include "store/listing.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
@@ -48,7 +49,12 @@ class CallerGoneTest : public ::testing::Test {
     return *listing_.Slots[listing_.Count];
   }
 
-  void Register() { BeginEditingRun(listing_, areas_, 2, "C:\\AREA"); }
+  // The listing stands for the area as it was loaded: it remembers FILES.BBS
+  // as it is on disk now.
+  void Register() {
+    listing_.Origin = dos::OriginOf("C:\\AREA\\FILES.BBS");
+    BeginEditingRun(listing_, areas_, 2, "C:\\AREA");
+  }
 
   TempBbs bbs_;
   AreaTable areas_;

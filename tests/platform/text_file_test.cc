@@ -15,6 +15,7 @@
 
 #include "platform/drives.h"
 #include "platform/fault_injection.h"
+#include "platform/file_stamp.h"
 #include "platform/io_result.h"
 #include "support/temp_bbs.h"
 
@@ -267,28 +268,39 @@ TEST(TextWriterTest, DiskFullGives101) {
   EXPECT_FALSE(bbs.Exists("FULL.TXT"));
 }
 
-// The reader notes the end of the first line and recognises the text it read.
-TEST(TextReaderTest, FirstLineEndAndDigest) {
+// The reader notes the end of the first line, and what it read: every byte
+// of the file once ReadRest has read past the Ctrl-Z, with a digest that
+// DigestOfStart gives for the same bytes. SeekTo reads what follows a known
+// start, a Ctrl-Z before it no longer ending the file.
+TEST(TextReaderTest, FirstLineEndRawDigestAndReadingOnFromAnOffset) {
   TempBbs bbs;
   struct Case {
     std::string bytes, lineEnd;
   } cases[] = {{"A\r\nB\n", "\r\n"}, {"A\nB\r\n", "\n"}, {"A\rB", "\r"}, {"A", ""}, {"", ""}};
   for (const Case& c : cases) {
-    bbs.WriteFile("T.TXT", c.bytes + "\x1a" + "junk");
+    const std::string file = c.bytes + "\x1a" + std::string(70000, 'j');
+    bbs.WriteFile("T.TXT", file);
     TextReader reader;
     ASSERT_TRUE(reader.Open("T.TXT"));
     std::string line;
     while (reader.ReadLine(line, 128)) {
     }
     EXPECT_EQ(reader.FirstLineEnd(), c.lineEnd) << c.bytes;
-    EXPECT_EQ(reader.BytesRead(), c.bytes.size()) << c.bytes;
-    TextReader again;
-    bbs.WriteFile("U.TXT", c.bytes);
-    ASSERT_TRUE(again.Open("U.TXT"));
-    while (again.ReadLine(line, 128)) {
-    }
-    EXPECT_EQ(again.Digest(), reader.Digest()) << c.bytes;
+    EXPECT_TRUE(reader.ReadRest());
+    EXPECT_EQ(reader.RawLength(), file.size()) << c.bytes;
+    uint64_t digest = 0;
+    ASSERT_TRUE(DigestOfStart("T.TXT", file.size(), digest));
+    EXPECT_EQ(reader.RawDigest(), digest) << c.bytes;
+    EXPECT_EQ(reader.Stamp(), StampOf("T.TXT"));
+    EXPECT_FALSE(DigestOfStart("T.TXT", file.size() + 1, digest));
   }
+  bbs.WriteFile("T.TXT", "OLD.ZIP old\r\n\x1aNEW.ZIP added after the end\r\n");
+  TextReader reader;
+  ASSERT_TRUE(reader.Open("T.TXT"));
+  ASSERT_TRUE(reader.SeekTo(14));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line, 128));
+  EXPECT_EQ(line, "NEW.ZIP added after the end");
 }
 
 }  // namespace

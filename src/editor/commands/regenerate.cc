@@ -3,7 +3,7 @@
 // show up as orphans or missing lines.
 #include "editor/commands/regenerate.h"
 
-#include "store/files_bbs_writer.h"
+#include "store/write_back.h"
 #include "store/listing.h"
 #include "store/loader.h"
 #include "term/input.h"
@@ -31,7 +31,7 @@ void RegenerateArea(EditorState& state) {
   const std::string folder = area->Folder();
 
   int result = 0;
-  WriteFilesBbs(listing, folder, result);
+  WriteBackFilesBbs(listing, folder, result);
   if (result != 0) {
     // The writer's messages stand from row 10 on. The listing stays as it
     // was, and so does Changed: what could not be written now is written

@@ -20,6 +20,7 @@
 #include "editor/core/work_in_hand.h"
 #include "platform/byte_file.h"
 #include "platform/file_ops.h"
+#include "platform/file_stamp.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "records/settings.h"
@@ -38,6 +39,9 @@ namespace {
 // cannot.
 constexpr std::size_t kCopyBufferSize = 256 * 1024;
 constexpr std::size_t kSmallestCopyBuffer = 512;
+// How often the other area's list is made again when another program keeps
+// writing its catalogue meanwhile.
+constexpr int kListAttempts = 3;
 
 class CopyBuffer {
  public:
@@ -291,6 +295,14 @@ class Transfer {
   // Phase 2: the old list's head, the new lines, its tail and the Ctrl-Z go
   // to the temporary list.
   int WriteNewList() {
+    // A list written again (the catalogue changed meanwhile) carries the
+    // same comment lines again.
+    for (int i = first_; i <= last_; ++i) {
+      FileEntry* entry = EntryAt(i);
+      if (entry != nullptr && kindsBefore_[static_cast<std::size_t>(i - first_)] == EntryKind::Comment) {
+        entry->Kind = EntryKind::Comment;
+      }
+    }
     dos::TextReader oldList;
     std::string failure;
     if (!OpenOldList(oldList, failure)) return Fail(6, failure);
@@ -322,6 +334,16 @@ class Transfer {
     }
 
     if (old_ && !CopyOldLines(oldList, list, /*head=*/false, failure)) return FailList(7, failure, list);
+    // What the catalogue was when it was read: it must still be that when
+    // the new list takes its place.
+    listOrigin_ = dos::FileOrigin{};
+    if (old_ && oldList.ReadRest()) {
+      listOrigin_ = dos::FileOrigin{oldList.Stamp(), oldList.RawLength(), oldList.RawDigest()};
+    } else if (old_) {
+      listOrigin_.stamp.exists = true;  // unknown: never taken for unchanged
+      listOrigin_.stamp.modifiedNs = -1;
+      listOrigin_.digest = ~oldList.RawDigest();
+    }
     if (old_) oldList.Close();
     dos::TakeIoResult();
 
@@ -338,6 +360,20 @@ class Transfer {
   // later transfers: it holds the catalogue as it was before the program
   // first changed it.
   int PutListInPlace() {
+    // Another program (the BBS's upload processor) wrote the catalogue while
+    // the list was made: the list is made again from what is there now, so
+    // that nothing it wrote is lost.
+    for (int attempt = 1; dos::CompareWithOrigin(names_.catalogue, listOrigin_) != dos::FileChange::Unchanged;
+         ++attempt) {
+      dos::RemoveOwnFile(names_.temporary);
+      dos::TakeIoResult();
+      names_.temporary = NamesFor(target_.Folder(), "FILES", "$file$.bb$").temporary;
+      if (attempt == kListAttempts) {
+        dos::SetIoResult(dos::kAccessDenied);
+        return Fail(6, FailureText(names_.catalogue));
+      }
+      if (int result = WriteNewList(); result != 0) return result;
+    }
     if (settings.NoBak || !target_.BackupMade) {
       std::string failedName;
       if (!KeepBackup(names_, &failedName) && replaceFailure_.empty()) {
@@ -445,6 +481,7 @@ class Transfer {
   bool undone_ = false;
   bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
   bool old_ = false;          // the target had a FILES.BBS that could be read
+  dos::FileOrigin listOrigin_;  // the target's FILES.BBS as the list was made from it
   std::string replaceFailure_;
 };
 

@@ -161,7 +161,9 @@ TEST_F(RegenerateTest, WriteFailureKeepsTheListingAndItsChanges) {
   listing->Changed = true;
   fs::remove_all(bbs->Host("BBS/UPLOADS"));
 
-  Regenerate(1, "x");
+  // The catalogue is gone: asked whether to write over what is (not) there,
+  // the operator says Y; the write fails.
+  Regenerate(1, "yx");
   EXPECT_FALSE(CallerWentAway());  // the key answered the wait
   EXPECT_EQ(screen.RowTrimmed(10), " Open - C:\\BBS\\UPLOADS\\$file$.$$$ path not found");
   EXPECT_EQ(screen.RowTrimmed(11), "    press any key ...");

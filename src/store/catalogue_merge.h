@@ -1,0 +1,22 @@
+// Lines another program added to FILES.BBS while the area was open (the
+// BBS's upload processor, a file-echo tosser): taken into the listing, so
+// that the write-back keeps them.
+#pragma once
+
+#include <string>
+
+#include "store/listing.h"
+
+namespace kvl {
+
+// Reads the lines of the area's FILES.BBS that follow the bytes the listing
+// remembers (Origin), parses them as catalogue lines and adds them after the
+// listing's last entry, matched against the directory as the loader
+// matches: a file present in the directory is Present, unless an earlier
+// line already took it; a file the listing shows as an orphan becomes that
+// line's Present entry (the orphan's own entry goes); any other is Missing.
+// Returns the number of lines taken in, or -1 (nothing changed) when they
+// cannot be read or would not fit the listing.
+int TakeInAppendedLines(AreaListing& listing, const std::string& folder);
+
+}  // namespace kvl

@@ -1,0 +1,64 @@
+// Lines appended to FILES.BBS while the area was open, taken into the
+// listing as the loader would have matched them.
+#include "store/catalogue_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store_fixture.h"
+
+namespace kvl {
+namespace {
+
+class CatalogueMergeTest : public test::StoreTest {
+ protected:
+  std::unique_ptr<AreaListing> LoadArea(int capacity = 50) {
+    settings.MaxFbbsEntries = static_cast<int16_t>(capacity);
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    EXPECT_EQ(result, 0);
+    return listing;
+  }
+  void Append(const std::string& lines) {
+    std::ofstream(bbs_.Host("AREA/FILES.BBS"), std::ios::binary | std::ios::app) << lines;
+  }
+  static std::vector<std::string> Short(const AreaListing& listing) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= listing.Count; ++i) {
+      const FileEntry& e = listing.Entry(i);
+      const char kind = "?CPMOT"[static_cast<int>(e.Kind)];
+      lines.push_back(std::string(1, kind) + " " + (e.Kind == EntryKind::Comment ? e.Text.str() : e.Name.str()));
+    }
+    return lines;
+  }
+};
+
+TEST_F(CatalogueMergeTest, AddedLinesAreMatchedAsTheLoaderMatches) {
+  bbs_.WriteFile("AREA/FILES.BBS", "A.ZIP  listed\r\n\x1a");
+  for (const char* name : {"A.ZIP", "ORPHAN.ZIP", "OTHER.ZIP"}) bbs_.WriteFile(std::string("AREA/") + name, name);
+  auto listing = LoadArea();
+  ASSERT_EQ(Short(*listing), (std::vector<std::string>{"P A.ZIP", "O ORPHAN.ZIP", "O OTHER.ZIP"}));
+  bbs_.WriteFile("AREA/NEW.ZIP", "uploaded meanwhile");
+  Append("-- added by the BBS\r\nA.ZIP  a second line for it\nORPHAN.ZIP  now listed\r\nNEW.ZIP\r\nGONE.ZIP  not there\r\n");
+
+  EXPECT_EQ(TakeInAppendedLines(*listing, "C:\\AREA"), 5);
+  EXPECT_EQ(Short(*listing), (std::vector<std::string>{"P A.ZIP", "O OTHER.ZIP", "C -- added by the BBS", "M A.ZIP",
+                                                       "P ORPHAN.ZIP", "P NEW.ZIP", "M GONE.ZIP"}));
+  EXPECT_EQ(listing->Entry(5).Description, "now listed");
+  EXPECT_EQ(listing->Entry(5).Size, 10);
+  EXPECT_EQ(listing->Entry(6).Size, 18);
+}
+
+// Lines that would not fit the listing are not taken in at all: the
+// write-back then treats the change as one to ask about.
+TEST_F(CatalogueMergeTest, LinesThatDoNotFitAreNotTakenIn) {
+  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
+  auto listing = LoadArea(3);
+  Append("-- three\r\n-- four\r\n");
+  EXPECT_EQ(TakeInAppendedLines(*listing, "C:\\AREA"), -1);
+  EXPECT_EQ(listing->Count, 2);
+}
+
+}  // namespace
+}  // namespace kvl
