@@ -39,7 +39,13 @@ bool StatIs(const std::string& dosPath, mode_t type) {
 
 }  // namespace
 
-bool DeleteFile(const std::string& dosPath) {
+namespace {
+
+enum class ReadOnlyRule { Keep, Ignore };
+
+// Removes a file or a link (the entry itself); never a directory. The DOS
+// rule refuses a read-only file (a link judged by the file it names).
+bool Remove(const std::string& dosPath, ReadOnlyRule rule) {
   detail::ResolvedPath path;
   int error = ResolveExisting(dosPath, path);
   if (error != kOk) return Fail(error);
@@ -47,24 +53,19 @@ bool DeleteFile(const std::string& dosPath) {
   struct stat info;
   if (lstat(path.host.c_str(), &info) != 0) return Fail(DosErrorFromErrno(errno));
   if (S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
-  // A link is judged by the file it names: DOS refuses to delete a read-only file.
   struct stat target;
-  if (stat(path.host.c_str(), &target) == 0 && detail::IsReadOnly(target)) return Fail(kAccessDenied);
+  if (rule == ReadOnlyRule::Keep && stat(path.host.c_str(), &target) == 0 && detail::IsReadOnly(target)) {
+    return Fail(kAccessDenied);
+  }
   if (detail::UnlinkCall(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno, true));
   return Succeed();
 }
 
-bool RemoveOwnFile(const std::string& dosPath) {
-  detail::ResolvedPath path;
-  int error = ResolveExisting(dosPath, path);
-  if (error != kOk) return Fail(error);
-  if (path.isRoot) return Fail(kAccessDenied);
-  struct stat info;
-  if (lstat(path.host.c_str(), &info) != 0) return Fail(DosErrorFromErrno(errno));
-  if (S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
-  if (detail::UnlinkCall(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno, true));
-  return Succeed();
-}
+}  // namespace
+
+bool DeleteFile(const std::string& dosPath) { return Remove(dosPath, ReadOnlyRule::Keep); }
+
+bool RemoveOwnFile(const std::string& dosPath) { return Remove(dosPath, ReadOnlyRule::Ignore); }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {
   detail::ResolvedPath source, target;
