@@ -210,11 +210,30 @@ bool TextWriter::Replace(const std::string& dosPath) {
     if (!S_ISREG(old.st_mode)) return Fail(kAccessDenied);
     if (detail::IsReadOnly(old)) return Fail(kAccessDenied);
   }
+  hostPath_ = path.host;
   error = detail::CreateHiddenFile(path.hostParent, fd_, hiddenPath_);
+  if (error == kAccessDenied && S_ISREG(old.st_mode)) return RewriteInPlace();
   if (error != kOk) return Fail(error);
   if (S_ISREG(old.st_mode)) detail::TakeModeAndOwner(fd_, old);
-  hostPath_ = path.host;
   mode_ = Mode::Replacing;
+  return Succeed();
+}
+
+// A writable file in a directory the program may not write (an export into
+// a web server's directory, say) can only be rewritten where it is: emptied
+// and written, never through a link.
+bool TextWriter::RewriteInPlace() {
+  hiddenPath_.clear();
+  fd_ = open(hostPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  struct stat opened;
+  if (fd_ < 0 || fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || detail::TruncateCall(fd_, 0) != 0) {
+    const int error = fd_ < 0 ? DosErrorFromErrno(errno, true) : kAccessDenied;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    return Fail(error);
+  }
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  mode_ = Mode::RewritingInPlace;
   return Succeed();
 }
 
@@ -332,6 +351,10 @@ bool TextWriter::Abort() {
       break;
     case Mode::Replacing:
       if (!hiddenPath_.empty()) undone = detail::UnlinkCall(hiddenPath_.c_str()) == 0 || errno == ENOENT;
+      break;
+    case Mode::RewritingInPlace:
+      // The old text is gone already; what was written of the new goes too.
+      undone = truncate(hostPath_.c_str(), 0) == 0;
       break;
     case Mode::Appending:
       undone = CutBack();

@@ -77,7 +77,9 @@ class TextWriter {
   // Rewrites an existing regular file: the text goes to a hidden file beside
   // it, which replaces it (the entry itself, a link included, never what a
   // link points to) when Close succeeds; until then the old file is intact.
-  // 2 when there is no such file, 5 for a read-only file or a directory.
+  // 2 when there is no such file, 5 for a read-only file or a directory. In
+  // a directory the program may not write, a writable regular file is
+  // rewritten in place instead (never through a link).
   bool Replace(const std::string& dosPath);
   // Opens an existing regular file for writing at its end (a Ctrl-Z in its
   // last 128 bytes cut off first). With followLinks false a link is refused.
@@ -112,10 +114,11 @@ class TextWriter {
   const FileStamp& ClosedStamp() const { return closedStamp_; }
 
  private:
-  enum class Mode { None, Created, Replacing, Appending };
+  enum class Mode { None, Created, Replacing, RewritingInPlace, Appending };
   bool Begin(const std::string& dosPath);
   bool FlushBuffer();
   bool CutBack();
+  bool RewriteInPlace();
   int fd_ = -1;
   Mode mode_ = Mode::None;
   std::string name_;

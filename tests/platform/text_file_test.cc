@@ -17,6 +17,7 @@
 #include "platform/fault_injection.h"
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
+#include "support/ordinary_user.h"
 #include "support/temp_bbs.h"
 
 namespace kvl::dos {
@@ -187,6 +188,24 @@ TEST(TextWriterTest, ReplaceTakesThePlaceOfTheEntryOnlyWhenComplete) {
   EXPECT_EQ(bbs.ReadFile("LINK.TXT"), "mine\r\n");
   // Nothing of the writer's own is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Root()), std::filesystem::directory_iterator()), 3);
+}
+
+// A writable file in a directory the program may not write is rewritten in
+// place (the hidden file cannot be made there). Root writes any directory:
+// the case runs with the rights dropped.
+TEST(TextWriterTest, ReplaceInADirectoryThatCannotBeWrittenRewritesInPlace) {
+  TempBbs bbs;
+  bbs.WriteFile("PUB/LIST.TXT", "old");
+  std::string why;
+  const int result = test::AsOrdinaryUser(bbs.Root(), [&] {
+    chmod(bbs.Host("PUB").c_str(), 0555);
+    TextWriter writer;
+    if (!writer.Replace("C:\\PUB\\LIST.TXT") || !writer.WriteLine("new") || !writer.Close()) return 1;
+    return 0;
+  }, &why);
+  if (result < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(bbs.ReadFile("PUB/LIST.TXT"), "new\r\n");
 }
 
 // Abort takes back what a writer did, however it opened its file.

@@ -12,6 +12,7 @@
 #include "platform/fault_injection.h"
 #include "store/catalogue_names.h"
 #include "store_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace kvl {
 namespace {
@@ -168,12 +169,18 @@ TEST_F(FilesBbsWriterTest, NoFreeTemporaryNameLeavesTheCatalogueAlone) {
   ExpectNormalColours();
 }
 
+// Permission bits do not stop root: the case runs with the rights dropped.
 TEST_F(FilesBbsWriterTest, ReadOnlyDirectoryLeavesTheCatalogueAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
-  std::filesystem::permissions(bbs_.Host("AREA"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(WriteListing(*OneLine("-- new")), 1);
-  ExpectMessage(10, " Open - C:\\AREA\\$file$.$$$ file access denied  ", Error);
+  std::string why;
+  const int result = test::AsOrdinaryUser(bbs_.Root(), [&] {
+    std::filesystem::permissions(bbs_.Host("AREA"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const int code = WriteListing(*OneLine("-- new"));
+    const bool message = screen_->Row(10) == " Open - C:\\AREA\\$file$.$$$ file access denied";
+    return code * 10 + (message ? 0 : 1);
+  }, &why);
+  if (result < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(result, 10) << "code 1 and the message on row 10";
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
 }
 

@@ -27,6 +27,7 @@
 #include "store/catalogue_names.h"
 #include "store/listing.h"
 #include "store/loader.h"
+#include "support/ordinary_user.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
@@ -527,18 +528,27 @@ TEST_F(TransferTest, AReadErrorOfTheOldListEndsTheTransferInsteadOfCuttingTheCat
 
 // A catalogue that exists but cannot be opened is no missing catalogue: the
 // new list would hold only the new lines and lose the rest.
+// (Root reads a file without read permission: the case runs with the
+// rights dropped.)
 TEST_F(TransferTest, ACatalogueThatCannotBeOpenedIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
   bbs->WriteFile(One("A.ZIP"), "A");
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  fs::permissions(bbs->Host(Two("FILES.BBS")), fs::perms::none);
   Load();
-  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 6);
-  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\FILES.BBS file access denied    press any key...");
+  std::string why;
+  const int result = AsOrdinaryUser(bbs->Root(), [&] {
+    fs::permissions(bbs->Host(Two("FILES.BBS")), fs::perms::none);
+    const int code = Run(1, 1, kTwo, /*keep=*/false, true, "x");
+    const bool message =
+        screen.RowTrimmed(24) == "C:\\FILES\\TWO\\FILES.BBS file access denied    press any key...";
+    const bool back = Lines() == std::vector<std::string>{"P A.ZIP"};
+    return code * 10 + (message ? 0 : 1) + (back ? 0 : 2);
+  }, &why);
+  if (result < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(result, 60) << "code 6, the message, the listing as before";
   fs::permissions(bbs->Host(Two("FILES.BBS")), fs::perms::owner_read);
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
+  EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
 }
 
 // Files under the temporary list's names are someone else's: the list takes
