@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "driver/caller_gone.h"
 #include "records/settings.h"
+#include "editor/commands/kill.h"
 #include "editor/commands/transfer.h"
 #include "editor/core/editor_state.h"
 #include "platform/file_stamp.h"
@@ -197,6 +199,37 @@ TEST_F(CallerGoneTest, ATransferInHandGivesItsEntriesBackExactly) {
       ::testing::ExitedWithCode(kCallerGoneExitCode), "");
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "A.ZIP        Orphan\r\nB.ZIP        the b file\r\n\x1a");
   EXPECT_EQ(bbs_.ReadFile("OTHER/B.ZIP"), "old b");
+}
+
+// A kill that has removed the first lines of its range when the caller goes
+// at the "Erase ... (press key)" message of a file that could not be
+// deleted: the written catalogue closes the gaps the kill left, losing none
+// of the lines that stay and keeping none of those that went.
+TEST_F(CallerGoneTest, AKillInHandClosesItsGapsBeforeTheWriteBack) {
+  bbs_.WriteFile("AREA/A.ZIP", "aaa");
+  bbs_.WriteFile("AREA/C.ZIP", "ccc");  // B.ZIP was deleted from outside
+  Add(EntryKind::Comment, "", " comment");
+  Add(EntryKind::Present, "A.ZIP", "desc a");
+  Add(EntryKind::Present, "B.ZIP", "desc b");
+  Add(EntryKind::Present, "C.ZIP", "desc c");
+  EXPECT_EXIT(
+      {
+        // Kill lines 1..4, yes; then the link closes at the Erase message.
+        int keys[2];
+        if (pipe(keys) != 0 || write(keys[1], "K1..4\rY", 7) != 7) std::_Exit(2);
+        close(keys[1]);
+        UseTerminal(MakeRemoteTerminal(keys[0], open("/dev/null", O_WRONLY)));
+        InstallCallerGoneHandler();
+        Register();
+        EditorState state(listing_, areas_);
+        GetKey();  // the K that chose the command
+        KillEntries(state);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "B.ZIP        desc b\r\nC.ZIP        desc c\r\n\x1a");
+  EXPECT_FALSE(bbs_.Exists("AREA/A.ZIP"));
+  EXPECT_TRUE(bbs_.Exists("AREA/C.ZIP"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/core/line_range.h"
+#include "editor/core/work_in_hand.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 #include "term/input.h"
@@ -91,6 +92,9 @@ void KillEntries(EditorState& state) {
   const int first = std::max(range.First, 1);
   const int last = std::min(range.Last, listing.Count);
   bool removedAny = false;
+  // Removed lines leave empty slots until the gaps are closed below; a caller
+  // who goes at an Erase message in between gets a whole listing written.
+  WorkInHand inHand([&state] { CompactListing(state); });
   for (int i = first; i <= last; ++i) {
     std::unique_ptr<FileEntry>& slot = listing.Slots[i];
     if (slot == nullptr || !(range.ByRange || slot->Marked)) continue;
