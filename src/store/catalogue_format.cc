@@ -19,6 +19,8 @@ bool IsCommentLine(std::string_view line) {
   }
 }
 
+bool ListableName(std::string_view name) { return !name.empty() && !IsCommentLine(name); }
+
 std::string DosUpperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

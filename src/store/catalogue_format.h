@@ -19,6 +19,11 @@ inline constexpr char kCtrlZ = 26;
 // An empty line, or one starting with escape, blank, "%", "-" or "@".
 bool IsCommentLine(std::string_view line);
 
+// True when a file line of this name reads back as a file line: the name is
+// not empty and does not start with a comment character. A file named
+// "@NOTE.TXT" (a valid DOS name) cannot be listed in FILES.BBS.
+bool ListableName(std::string_view name);
+
 // DOS upper case: a to z become A to Z, every other character is kept.
 std::string DosUpperCase(std::string_view text);
 

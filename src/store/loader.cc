@@ -148,7 +148,8 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
     entry->Spelling = file.hostName;
     entry->Size = file.size;
     entry->FileTime = file.time;
-    if (settings.AdoptAll) {
+    // A name that would read back as a comment line stays an orphan.
+    if (settings.AdoptAll && ListableName(entry->Name)) {
       entry->Kind = EntryKind::Present;
       listing.Changed = true;
     } else {

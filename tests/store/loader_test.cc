@@ -249,6 +249,22 @@ TEST_F(LoaderTest, AdoptAllWithNothingToAdoptLeavesTheListingUnchanged) {
   EXPECT_FALSE(listing->Changed);
 }
 
+// A file whose name starts with a comment character ("@", "-", "%") cannot
+// be listed: its line would read back as a comment line. It stays an orphan.
+TEST_F(LoaderTest, AdoptAllLeavesNamesThatWouldReadAsCommentsOrphans) {
+  settings.AdoptAll = true;
+  for (const char* name : {"@NOTE.TXT", "-READ.ME", "%X.ZIP"}) bbs_.WriteFile(std::string("AREA/") + name, "x");
+  bbs_.WriteFile("AREA/FILES.BBS", " header\r\n");
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ExpectEntries(*listing, {{EntryKind::Comment, " header", ""},
+                           {EntryKind::Orphan, "%X.ZIP", "Orphan"},
+                           {EntryKind::Orphan, "-READ.ME", "Orphan"},
+                           {EntryKind::Orphan, "@NOTE.TXT", "Orphan"}});
+  EXPECT_FALSE(listing->Changed);
+}
+
 TEST_F(LoaderTest, EmptyAreaWithoutCatalogueHasNoEntries) {
   bbs_.MakeDir("EMPTY");
   int result = -1;

@@ -1,12 +1,14 @@
 // A and Ctrl-A: orphans become listed files and listed files become orphans.
 // Only the listing changes; the disk is not touched, and FILES.BBS follows
-// when the area is written back.
+// when the area is written back. An orphan whose name would read back as a
+// comment line (ListableName) cannot be listed and stays an orphan.
 #include "editor/commands/adopt.h"
 
 #include <algorithm>
 
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
+#include "store/catalogue_format.h"
 #include "store/listing.h"
 #include "term/input.h"
 #include "term/terminal.h"
@@ -45,6 +47,7 @@ void AdoptAbandon(EditorState& state) {
     FileEntry* entry = listing.Slots[i].get();
     if (entry == nullptr || !(range.ByRange || entry->Marked)) continue;
     if (entry->Kind == EntryKind::Orphan) {
+      if (!ListableName(entry->Name)) continue;
       Adopt(*entry);
     } else if (entry->Kind == EntryKind::Present) {
       Abandon(*entry);
@@ -60,7 +63,7 @@ void AdoptAllOrphans(EditorState& state) {
   AreaListing& listing = state.Listing;
   for (int i = 1; i <= listing.Count; ++i) {
     FileEntry* entry = listing.Slots[i].get();
-    if (entry == nullptr || entry->Kind != EntryKind::Orphan) continue;
+    if (entry == nullptr || entry->Kind != EntryKind::Orphan || !ListableName(entry->Name)) continue;
     Adopt(*entry);
     RedrawIfOnPage(state, i);
     listing.Changed = true;

@@ -14,6 +14,7 @@
 #include "platform/dir_search.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "store/catalogue_format.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -102,7 +103,7 @@ bool IsValidFileName(const std::string& name) {
   // An empty name would leave a file line without a name, and a name that
   // starts with a comment character a line that FILES.BBS reads back as a
   // comment line.
-  if (name.empty() || name[0] == '%' || name[0] == '-' || name[0] == '@') return false;
+  if (!ListableName(name)) return false;
   if (IsCatalogueName(UpperCased(name))) return false;
   const std::size_t point = name.find('.');
   const std::size_t d = point == std::string::npos ? 0 : point + 1;

@@ -131,6 +131,22 @@ TEST_F(AdoptTest, AdoptAllRedrawsTheOrphansOnThePage) {
   EXPECT_EQ(listing->Entry(30).Kind, EntryKind::Present);
 }
 
+// An orphan whose name starts with a comment character would be written as
+// a line that FILES.BBS reads back as a comment: neither A nor Ctrl-A takes it.
+TEST_F(AdoptTest, NamesThatWouldReadAsCommentsStayOrphans) {
+  AddFileOnDisk(EntryKind::Orphan, "@NOTE.TXT", "Orphan");
+  AddFileOnDisk(EntryKind::Orphan, "-READ.ME", "Orphan");
+  AddFileOnDisk(EntryKind::Orphan, "%X.ZIP", "Orphan");
+  AddFileOnDisk(EntryKind::Orphan, "STRAY.ARC", "Orphan");
+  Adopt("1..3\r");
+  AdoptAll();
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(listing->Entry(i).Kind, EntryKind::Orphan) << i;
+    EXPECT_EQ(listing->Entry(i).Description, "Orphan") << i;
+  }
+  EXPECT_EQ(listing->Entry(4).Kind, EntryKind::Present);
+}
+
 TEST_F(AdoptTest, WithoutOrphansNothingChanges) {
   MakeFiles(5);
   EXPECT_EQ(AdoptAll(), "");
