@@ -167,6 +167,9 @@ TEST(LocalCapsTest, FromTheTerminfoDatabase) {
     GTEST_SKIP() << "no terminfo entry for linux";
   }
   const LocalCaps linuxConsole = LocalCaps::FromTerminfo();
+  // Each entry set up here is freed again: setupterm does not free the one it
+  // replaces.
+  del_curterm(cur_term);
   KeyDecoder decoder = linuxConsole.Decoder();
   EXPECT_EQ(DecodeAll(decoder, "\x1b[[A"), test::kF1);
   EXPECT_EQ(DecodeAll(decoder, "\x1b[1~"), test::kHome);
@@ -174,6 +177,7 @@ TEST(LocalCapsTest, FromTheTerminfoDatabase) {
 
   ASSERT_EQ(setupterm("xterm-256color", fd, &error), 0);
   const LocalCaps xterm = LocalCaps::FromTerminfo();
+  del_curterm(cur_term);
   EXPECT_EQ(DecodeAll(xterm.Decoder(), "\x1bOA"), test::kUp);  // kcuu1, application mode
   EXPECT_EQ(DecodeAll(xterm.Decoder(), "\x1b[1;5C"), test::Ext(116));
   EXPECT_EQ(xterm.Colors(15, 4), "\x1b(B\x1b[m\x1b[97m\x1b[41m");
@@ -183,6 +187,7 @@ TEST(LocalCapsTest, FromTheTerminfoDatabase) {
   // A terminal that can only print lines cannot show the screen.
   if (setupterm("dumb", fd, &error) == 0 && error == 1) {
     EXPECT_FALSE(LocalCaps::FromTerminfo().DrawsFullScreen());
+    del_curterm(cur_term);
   }
   close(fd);
 }
