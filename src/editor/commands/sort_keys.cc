@@ -3,7 +3,7 @@
 // that let the sort compare without going back to the entries.
 #include "editor/commands/sort_keys.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string_view>
 
 #include "editor/commands/sort.h"
@@ -121,13 +121,14 @@ bool MakeTextKey(const FileEntry& entry, char key, uint32_t place, TextKey& out)
   const std::string_view name = entry.Name;
   if ((key != 'N' && key != 'E') || HasZeroByte(name)) return false;
   unsigned char bytes[12] = {};
+  // std::copy, not memcpy: an empty part may have no data pointer at all.
   if (key == 'N') {
-    std::memcpy(bytes, name.data(), name.size());  // at most 12
+    std::copy(name.begin(), name.end(), bytes);  // at most 12
   } else {
     const NameParts parts = SplitName(name);
     if (parts.extension.size() > kExtensionBytes || parts.base.size() > kBaseBytes) return false;
-    std::memcpy(bytes, parts.extension.data(), parts.extension.size());
-    std::memcpy(bytes + kExtensionBytes, parts.base.data(), parts.base.size());
+    std::copy(parts.extension.begin(), parts.extension.end(), bytes);
+    std::copy(parts.base.begin(), parts.base.end(), bytes + kExtensionBytes);
   }
   out.High = BigEndian(bytes, 8);
   out.Low = BigEndian(bytes + 8, 4) << 32 | place;
