@@ -1,16 +1,28 @@
 # KARVEL: `make` builds, `make test` builds and runs every test, `make demo`
-# builds and starts the program on a generated demo BBS tree.
+# builds and starts the program on a generated demo BBS tree. `make asan` runs
+# the whole test suite under ASan and UBSan, `make fuzz` runs every fuzz
+# target for FUZZ_TIME seconds (docs/testing.md); each has a build directory
+# of its own.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
+# Empty: every target of tests/fuzz; or names such as "files_bbs remote_keys".
+FUZZ_TARGETS ?=
 PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev pkg-config tmux
+# libFuzzer is part of clang's runtime libraries.
+FUZZ_PACKAGES := clang libclang-rt-dev
 
-.PHONY: all deps configure test demo bench clean
+.PHONY: all deps fuzz-deps configure test demo bench asan fuzz fuzz-corpus clean
 
 all: configure
 	cmake --build $(BUILD)
 
-deps:
+# Installs the Debian packages of $(1) that are missing (as root), or says
+# how to.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -23,6 +35,13 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(PACKAGES) $(FUZZ_PACKAGES))
 
 configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
@@ -37,5 +56,22 @@ demo: all
 bench: all
 	@tools/bench $(BUILD)
 
+# Every test, the program and the fuzz replays built with ASan and UBSan; a
+# finding fails the test that made it.
+asan: deps
+	@[ -f $(ASAN_BUILD)/build.ninja ] || cmake -S . -B $(ASAN_BUILD) -G Ninja -DKARVEL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $$(nproc)
+
+fuzz: fuzz-deps
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || \
+	  CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKARVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) --target fuzzers
+	tools/fuzz $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_TARGETS)
+
+# Writes the seed corpora again from tests/fuzz/make_corpus.cc.
+fuzz-corpus: all
+	$(BUILD)/tests/fuzz/fuzz_make_corpus tests/fuzz/corpus
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
