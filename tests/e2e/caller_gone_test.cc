@@ -65,6 +65,7 @@ std::vector<Prompt> Prompts() {
       {"TempAreaCreate", "", {"5\r", "SCRATCH\r"}, " does not exist - create it? (y/n) ", main, "", nullptr, nullptr,
        [](const TempBbs& bbs) { EXPECT_FALSE(bbs.Exists("BBS/SCRATCH")); }},
       {"TempAreaPathTooLong", "", {"5\r", "LONGDIRECTORYNAME\r", "Y"}, "Path too long for an area: ", main, ""},
+      {"TempAreaUnableToCreate", "", {"5\r", "FIDO.SYS\\SUB\r", "Y"}, "Unable to create FIDO.SYS\\SUB", main, ""},
 
       // ---------------------------------------------------------------- the editor
       {"EditorUnchanged", "", {"1\r"}, "FILE01.ZIP", main, "", nullptr, nullptr,
@@ -140,6 +141,10 @@ std::vector<Prompt> Prompts() {
          EXPECT_TRUE(bbs.Exists("FILES/NEW/LISTED.ZIP"));
          EXPECT_EQ(bbs.ReadFile("FILES/MAIN/FILES.BBS").find("LISTED"), std::string::npos);
        }},
+      {"CopyReplaceExisting", "A", {"3\r", "M", "1\r", "#", "1\r", "Y"},
+       "LISTED.ZIP already exists in Area 1  Replace it? (y/n) ", fresh, kNewAdopted,
+       [](const TempBbs& bbs) { bbs.WriteFile("FILES/MAIN/LISTED.ZIP", "the other one"); }, nullptr,
+       [](const TempBbs& bbs) { EXPECT_EQ(bbs.ReadFile("FILES/MAIN/LISTED.ZIP"), "the other one"); }},
       // The other area's directory went away: the copy cannot be made, the
       // entry goes back and both failure messages wait for a key.
       {"MoveFailure", "A", {"3\r", "M", "1\r", "#", "2\r", "N"}, "press any key...", fresh, kNewAdopted, nullptr,
