@@ -323,6 +323,9 @@ class Transfer {
         if (!keep_) entry->Kind = EntryKind::Transferred;
       } else if (entry->Kind == EntryKind::Transferred) {
         carry = true;
+        // A name that would read back as a comment line cannot be listed:
+        // the file arrives in the other area as an orphan.
+        if (!ListableName(entry->Name)) continue;
         const bool orphan = entry->Description == kOrphanDescription;
         line = FileLineOf(WrittenName(*entry), orphan ? std::string_view() : std::string_view(entry->Description));
       } else {

@@ -645,6 +645,17 @@ TEST_F(TransferTest, ADanglingLinkAsTargetTakesTheAlreadyExistsQuestion) {
   EXPECT_EQ(NamesIn(OnD("")), (std::set<std::string>{"A.ZIP", "FILES.BBS"}));
 }
 
+// A file whose name would read back as a comment line ("@X.ZIP") goes
+// without a line: it is an orphan in the other area, not a comment.
+TEST_F(TransferTest, ANameThatReadsAsACommentIsNotListed) {
+  bbs->WriteFile(One("@X.ZIP"), "x");
+  Load();
+  ASSERT_EQ(Lines(), (std::vector<std::string>{"O @X.ZIP"}));
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
+  EXPECT_TRUE(bbs->Exists(Two("@X.ZIP")));
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "\x1a");
+}
+
 // A moved file keeps its name as spelled on disk, and the other area's
 // catalogue keeps its own line ends (a Unix catalogue gets no Ctrl-Z).
 TEST_F(TransferTest, AMovedFileKeepsItsSpellingAndTheListItsLineEnds) {
