@@ -49,6 +49,7 @@ configure: deps
 test: all
 	tools/layer_cycles src
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
+	@tools/skip_reasons $(BUILD)
 
 demo: all
 	@tools/demo $(BUILD)

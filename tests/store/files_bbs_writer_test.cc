@@ -12,6 +12,7 @@
 #include "platform/fault_injection.h"
 #include "store/catalogue_names.h"
 #include "store_fixture.h"
+#include "support/line_end_names.h"
 #include "support/ordinary_user.h"
 
 namespace kvl {
@@ -257,7 +258,8 @@ TEST_P(RoundTripTest, LoadAndWriteGivesTheCanonicalCatalogue) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, RoundTripTest, ::testing::Values("\r\n", "\n", "\r"));
+INSTANTIATE_TEST_SUITE_P(LineEnds, RoundTripTest, ::testing::Values("\r\n", "\n", "\r"),
+                         test::LineEndName);
 
 }  // namespace
 }  // namespace kvl

@@ -9,6 +9,7 @@
 
 #include "store/catalogue_format.h"
 #include "store_fixture.h"
+#include "support/line_end_names.h"
 
 namespace kvl {
 namespace {
@@ -163,7 +164,8 @@ TEST_P(LineEndTest, EveryLineEndEndsALine) {
                            {EntryKind::Missing, "BAR.ZIP", "last"}});
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, LineEndTest, ::testing::Values("\r\n", "\n", "\r"));
+INSTANTIATE_TEST_SUITE_P(LineEnds, LineEndTest, ::testing::Values("\r\n", "\n", "\r"),
+                         test::LineEndName);
 
 TEST_F(LoaderTest, CtrlZEndsTheCatalogue) {
   bbs_.WriteFile("AREA/A.ZIP", "a");

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 #include "platform/dos_time.h"
 #include "platform/drives.h"
@@ -17,10 +18,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Removes a tree whatever a test did to its permissions.
+void RemoveTree(const std::string& dir) {
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(dir, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(dir, ignored);
+}
+
+// The trees that are still in use, with the process that made them. A test
+// that ends its process with exit() (a death test's child, which made its
+// own tree) never runs the destructor: the trees go at exit instead. A child
+// forked with the parent's tree leaves it alone, as it is not its own.
+struct LiveTree {
+  pid_t owner;
+  std::string dir;
+};
+
+std::vector<LiveTree>& LiveTrees() {
+  static std::vector<LiveTree>* trees = new std::vector<LiveTree>;
+  return *trees;
+}
+
+void RemoveOwnTreesAtExit() {
+  for (const LiveTree& tree : LiveTrees()) {
+    if (tree.owner == getpid()) RemoveTree(tree.dir);
+  }
+}
+
 std::string MakeTempDir() {
   std::string pattern = (fs::temp_directory_path() / "kvltestXXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  static const bool hooked = std::atexit(RemoveOwnTreesAtExit) == 0;
+  (void)hooked;
+  LiveTrees().push_back({getpid(), pattern});
   return pattern;
+}
+
+void ForgetTree(const std::string& dir) {
+  std::vector<LiveTree>& trees = LiveTrees();
+  for (auto it = trees.begin(); it != trees.end(); ++it) {
+    if (it->dir == dir) {
+      trees.erase(it);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -38,14 +82,10 @@ TempBbs::TempBbs(bool withDriveD) {
 TempBbs::~TempBbs() {
   std::error_code ignored;
   fs::current_path(oldCwd_, ignored);
-  // Leave the tree writable so that it can be removed whatever a test did.
   for (const std::string& dir : {root_, rootD_}) {
     if (dir.empty()) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(dir, ignored);
+    RemoveTree(dir);
+    ForgetTree(dir);
   }
   unsetenv("KVLDRIVES");
 }
