@@ -61,6 +61,7 @@ class FieldEditor {
     // The escape character cannot be typed: the ESC CHAR character stands
     // for it inside the field.
     std::replace(b_.begin(), b_.end(), kEscape, settings.EscChar);
+    start_ = b_;
   }
 
   std::string Run() {
@@ -85,10 +86,13 @@ class FieldEditor {
       Act(key);
     }
 
+    // A text left as it came keeps all of it, also past maxLen (a
+    // description loaded longer than its field): only an edited text is cut.
+    const bool edited = b_ != start_;
     std::replace(b_.begin(), b_.end(), settings.EscChar, kEscape);
     DrawCommandBar();
     SetColor(Normal);
-    return b_.substr(0, static_cast<std::size_t>(maxLen_));
+    return edited ? b_.substr(0, static_cast<std::size_t>(maxLen_)) : b_;
   }
 
  private:
@@ -295,6 +299,7 @@ class FieldEditor {
   }
 
   std::string b_;
+  std::string start_;  // the working text as the field began
   int maxLen_;
   int width_;
   bool insertMode_;

@@ -5,7 +5,8 @@
 
 namespace kvl {
 
-// Edits text (at most maxLen characters on return); ends only with Enter.
+// Edits text; ends only with Enter. An edited text has at most maxLen
+// characters on return; one left as it came keeps all of its characters.
 void EditField(std::string& text, int maxLen);
 
 }  // namespace kvl

@@ -109,12 +109,19 @@ TEST_F(EditEntryTest, DescriptionWidths) {
     EXPECT_TRUE(listing->Changed);
   }
   {
-    // A description loaded longer than the field is cut to it.
+    // A description loaded longer than the field: left as it was, it keeps
+    // its whole text; once edited, it is cut to the field.
     settings = Settings{};
     NewListing(10);
     Add(FileLine(EntryKind::Present, "FILE.ZIP", 100, Letters(80)));
     RunOn(EditEntry, 1, kEnterKey);
-    EXPECT_EQ(listing->Entry(1).Description, Letters(59));
+    EXPECT_EQ(listing->Entry(1).Description, Letters(80));
+    EXPECT_TRUE(listing->Changed);
+    // Deleting a character and typing it again leaves the text as it was.
+    RunOn(EditEntry, 1, kCtrlG + kCtrlV + "a" + kEnterKey);
+    EXPECT_EQ(listing->Entry(1).Description, Letters(80));
+    RunOn(EditEntry, 1, kCtrlG + kEnterKey);
+    EXPECT_EQ(listing->Entry(1).Description, Letters(80).substr(1, 59));
   }
 }
 

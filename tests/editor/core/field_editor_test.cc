@@ -87,8 +87,10 @@ TEST_F(FieldEditorTest, KeysChangeTheTextAsTheTableSays) {
       {"overwrite", "ABCDEF", 10, false, kRight + "XY", "AXYDEF", 0},
       {"overwrite past the end appends", "AB", 10, false, kEnd + "XY", "ABXY", 0},
       {"overwrite at the last position stays there", "ABC", 3, false, kEnd + "XY", "ABY", 2},
-      {"overwrite past a full field stores nothing", "ABCDEFGHIJKLMN", 12, false,
-       Repeat(kRight, 14) + "X", "ABCDEFGHIJKL", 1},
+      {"overwrite past a full field stores nothing: the text comes back whole", "ABCDEFGHIJKLMN", 12,
+       false, Repeat(kRight, 14) + "X", "ABCDEFGHIJKLMN", 1},
+      {"an edited text longer than the field is cut", "ABCDEFGHIJKLMN", 12, false, "X", "XBCDEFGHIJKL",
+       0},
       // Ctrl-V and Ins switch the mode for this field only.
       {"Ctrl-V to insert", "ABC", 10, false, kCtrlV + "X", "XABC", 0},
       {"Ins to insert", "ABC", 10, false, kIns + "X", "XABC", 0},
