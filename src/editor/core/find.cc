@@ -186,9 +186,12 @@ void FindEntry(EditorState& state) {
     findLine = 1;
   } else if (count > 0) {
     // The same text again: the search goes on after the line last found.
-    // With an empty listing there is no line to go on to; the line is kept
-    // for the next listing.
-    findLine = std::min(findLine + 1, count);
+    // A line kept from a longer listing is cut to this one's last line; after
+    // a match on the last line itself nothing is left to search, and the
+    // search says so instead of finding that line again and again. With an
+    // empty listing there is no line to go on to; the line is kept for the
+    // next listing.
+    findLine = findLine > count ? count : findLine + 1;
   }
 
   // An empty listing is not searched: no entry is read, nothing moves.

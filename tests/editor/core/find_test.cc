@@ -314,6 +314,19 @@ TEST_F(FindTest, TheSameTextInAShorterListingStartsAtItsLastLine) {
   EXPECT_EQ(Run("F\rQ").currentLine, 12);
 }
 
+TEST_F(FindTest, AMatchOnTheLastLineIsFoundOnceThenNotFound) {
+  MakeFiles(30);
+  listing->Entry(30).Description = "Last game";
+  EXPECT_EQ(FindOnce("GAME\r").currentLine, 30);
+  // Nothing lies after the last line: the same text again is not found.
+  FindRun missed = FindOnce("\r ", 30, 10);
+  EXPECT_EQ(Occurrences(missed.output, "NOT FOUND"), 1);
+  EXPECT_EQ(missed.currentLine, 30);
+  EXPECT_EQ(FindLine(), 1);
+  // And then the search starts again on line 2, finding line 30 once more.
+  EXPECT_EQ(FindOnce("\r").currentLine, 30);
+}
+
 TEST_F(FindTest, EmptyTextSearchesNothing) {
   MakeFiles(30);
   listing->Entry(1).Description = "Game";
