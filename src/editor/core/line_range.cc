@@ -139,9 +139,10 @@ LineRange AskLineRange(EditorState& state, const std::string& verb, bool rangeOn
   int first = ParseLineNumber(text, position);
   int last = ParseLineNumber(text, position);
   if (last == 0) last = first;
-  // A number that does not fit a line number is refused as a whole, so that
-  // 99999 never becomes line 32767 nor the end of the listing.
-  if (first == 0 || first > kMaxLineNumber || last > kMaxLineNumber) return Dropped(range);
+  // A number past the largest line number lies after the last line as
+  // 9999 does: a last line is cut to the listing's end, a first line drops
+  // the command. No number ever wraps round to a line inside the listing.
+  if (first == 0) return Dropped(range);
   if (last > count) last = count;
   if (first > last) return Dropped(range);
   range.ByRange = true;

@@ -76,6 +76,10 @@ TEST_F(LineRangeTest, AnswersOnAListingOfTwentyLines) {
       {"5..30\r", '5', 5, 20, 16, "lines 5..20 "},     // cut to the last line
       {"20..20\r", '2', 20, 20, 1, "lines 20 "},
       {"1..32767\r", '1', 1, 20, 20, "lines 1..20 "},
+      // Past the largest line number: cut to the last line as 9999 is.
+      {"5..99999\r", '5', 5, 20, 16, "lines 5..20 "},
+      {"1..32768\r", '1', 1, 20, 20, "lines 1..20 "},
+      {"3..99999999999\r", '3', 3, 20, 18, "lines 3..20 "},
       {"07\r", '7', 7, 7, 1, "lines 7 "},   // 0 is no answer: ignored
       {"x7\r", '7', 7, 7, 1, "lines 7 "},   // nor is a letter
       {"m\r", 13, 12, 12, 1, "line 12 "},   // M only with marked entries
@@ -88,9 +92,8 @@ TEST_F(LineRangeTest, AnswersOnAListingOfTwentyLines) {
       {"1\b\b\r", 27, 0, 0, 0, "lines "},   // the preset digit erased, nothing left
       {"1\b0..5\r", 27, 0, 0, 0, "lines "}, // a range from line 0
       {"7" + kEsc, 27, 0, 0, 0, "lines "},
-      {"99999\r", 27, 0, 0, 0, "lines "},
-      {"5..99999\r", 27, 0, 0, 0, "lines "},  // refused, not cut to the end
-      {"1..32768\r", 27, 0, 0, 0, "lines "},
+      {"99999\r", 27, 0, 0, 0, "lines "},   // a first line after the last, as 30
+      {"9999\r", 27, 0, 0, 0, "lines "},
       {"40000..5\r", 27, 0, 0, 0, "lines "},
   };
   for (const Case& c : cases) {
