@@ -57,6 +57,21 @@ TEST_F(AreaRunTest, EmptyAreaGetsThePlaceholderButNoFilesBbs) {
   EXPECT_FALSE(bbs_.Exists("FILES/EMPTY/FILES.BBS"));
 }
 
+TEST_F(AreaRunTest, AnEditedDescriptionGoesToDirBbsOnlyWithSystemBbs) {
+  // Ctrl-E, the new text, Enter, Q: with an area list file the edit lasts for
+  // the run only; with SYSTEMnn.BBS it is written to DIR.BBS and kept.
+  const std::string keys = std::string("\x05") + std::string(11, '\x07') + "Edited" + "\rQ";
+  settings.AreaSource = AreaSourceKind::ListFile;
+  EXPECT_EQ(Run(1, "", keys), 0);
+  EXPECT_FALSE(bbs_.Exists("FILES/NEW/DIR.BBS"));
+  EXPECT_EQ(areas_.Area(1)->AreaDescription, "New uploads");
+
+  settings.AreaSource = AreaSourceKind::SystemBbs;
+  EXPECT_EQ(Run(1, "", keys), 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/DIR.BBS"), "Edited\r\n\x1a");
+  EXPECT_EQ(areas_.Area(1)->AreaDescription, "Edited");
+}
+
 // A write-back that fails keeps the edits: after the message and a key the
 // editor comes back with the listing still changed (the cursor where it
 // was), and leaving it again writes the catalogue.
