@@ -3,6 +3,7 @@
 #include "menu/area_menu.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "records/settings.h"
 #include "platform/drives.h"
@@ -18,6 +19,25 @@ constexpr int kPromptRow = 22;
 constexpr int kAnswerColumn = 70;
 constexpr std::size_t kStatementLength = 255;
 constexpr int kListCells = 95;  // five to a row on rows 3 to 21
+
+// The options row ends by this column: a longer one would run on into row 25.
+constexpr std::size_t kRowWidth = 80;
+// The heap figure's units: bytes, then K, M and G of 1024 each.
+constexpr int kUnitCount = 4;
+constexpr int64_t kSixDigits = 999999;
+
+// The figure in the given unit or, when it has more than six digits there, in
+// the first larger unit where it has at most six (G at most); rounded down.
+std::string FigureText(int64_t bytes, int unit) {
+  static constexpr const char* kUnitNames[kUnitCount] = {"", "K", "M", "G"};
+  if (bytes < 0) bytes = 0;
+  for (int i = 0; i < unit; ++i) bytes /= 1024;
+  while (bytes > kSixDigits && unit + 1 < kUnitCount) {
+    bytes /= 1024;
+    ++unit;
+  }
+  return std::to_string(bytes) + kUnitNames[unit];
+}
 
 void ClearRow(int row) {
   GotoXY(1, row);
@@ -139,24 +159,43 @@ void ShowAreaList(const AreaTable& areas) {
   }
 }
 
+std::string HeapFigureText(int64_t bytes) { return FigureText(bytes, 0); }
+
+std::string OptionWordsLine(int64_t heapBytes) {
+  std::vector<std::string> words;
+  if (settings.AdoptAll) words.push_back("AutoAdopt");
+  words.push_back(settings.Local ? "Local" : "Remote");
+  if (settings.NoBak) words.push_back("NoBak");
+  if (settings.ShowDate) words.push_back("ShowDate");
+  words.push_back(settings.Sysop ? "Sysop" : "AreaMgr");
+  if (!settings.UseColor) words.push_back("NoColor");
+  words.push_back(std::string("Esc=") + settings.EscChar);
+  words.push_back(settings.WriteEof ? "useEOF" : "noEOF");
+  if (settings.LongDesc) words.push_back("Long Desc");
+
+  // The words two blanks apart with the six-digit figure; when that passes
+  // column 80, the figure in ever larger units (up to G), then all of it
+  // again with the words one blank apart. A line that still does not fit is
+  // cut at column 80.
+  std::string line;
+  for (const char* gap : {"  ", " "}) {
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+      line.clear();
+      for (const std::string& word : words) line += word + gap;
+      line += "heap=" + FigureText(heapBytes, unit);
+      if (line.size() <= kRowWidth) return line;
+    }
+  }
+  line.resize(kRowWidth);
+  return line;
+}
+
 void ShowOptionsLine() {
   SetColor(Special);
   ClearRow(23);
   Write("Options: ");
   ClearRow(24);
-  if (settings.AdoptAll) Write("AutoAdopt  ");
-  Write(settings.Local ? "Local  " : "Remote  ");
-  if (settings.NoBak) Write("NoBak  ");
-  if (settings.ShowDate) Write("ShowDate  ");
-  Write(settings.Sysop ? "Sysop  " : "AreaMgr  ");
-  if (!settings.UseColor) Write("NoColor  ");
-  Write("Esc=");
-  WriteChar(settings.EscChar);
-  Write("  ");
-  Write(settings.WriteEof ? "useEOF  " : "noEOF  ");
-  if (settings.LongDesc) Write("Long Desc  ");
-  Write("heap=");
-  WriteInt(dos::LargestFreeBlock());
+  Write(OptionWordsLine(dos::LargestFreeBlock()));
 }
 
 void AreaMenu(AreaTable& areas, int& area, std::string& statement, bool& quit, int& error) {

@@ -29,11 +29,14 @@ class AreaMenuTest : public MenuTest {
 
 const char kPromptRow[] = "enter: <Area #> to edit, <E>xpanded info, <S>end to a file or <Q>uit";
 
-// "heap=" and a decimal figure at the end of row 24; the figure.
+// "heap=" and a figure at the end of row 24: up to six digits, perhaps with
+// K, M or G behind them; the digits.
 long long HeapFigure(const std::string& row) {
   const std::size_t at = row.rfind("heap=");
   if (at == std::string::npos || at + 5 >= row.size()) return -1;
-  const std::string digits = row.substr(at + 5);
+  std::string digits = row.substr(at + 5);
+  if (digits.back() == 'K' || digits.back() == 'M' || digits.back() == 'G') digits.pop_back();
+  if (digits.empty() || digits.size() > 6) return -1;
   for (char c : digits) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
   }
@@ -103,17 +106,45 @@ TEST_F(AreaMenuTest, OptionsLineNamesEverySwitchedSetting) {
   });
   screen_.Feed(output);
   EXPECT_EQ(screen_.RowTrimmed(23), "Options:");
-  // With every word shown the line is longer than a row; the figure runs on
-  // into row 25, which the menu does not use otherwise.
-  const std::string options = screen_.Row(24) + screen_.RowTrimmed(25);
-  EXPECT_EQ(options.rfind("AutoAdopt  Local  NoBak  ShowDate  AreaMgr  NoColor  Esc=^  noEOF  "
-                          "Long Desc  heap=",
-                          0),
-            0u)
+  // With every word shown the words are one blank apart, so that the row
+  // ends by column 80 and nothing runs on into row 25.
+  const std::string options = screen_.RowTrimmed(24);
+  EXPECT_EQ(options.rfind("AutoAdopt Local NoBak ShowDate AreaMgr NoColor Esc=^ noEOF Long Desc heap=", 0), 0u)
       << options;
-  EXPECT_GT(HeapFigure(options), 0);
+  EXPECT_GT(HeapFigure(options), 0) << options;
+  EXPECT_EQ(screen_.RowTrimmed(25), "");
   // Colours off: not a single colour sequence reaches the caller.
   EXPECT_EQ(output.find("\x1b[0m"), std::string::npos);
+}
+
+TEST_F(AreaMenuTest, TheHeapFigureIsShortenedSoThatRow24NeverPassesColumn80) {
+  struct Case {
+    int64_t bytes;
+    const char* figure;
+  };
+  // Six digits at most: bytes, then K, M or G (1024 each).
+  const Case figures[] = {
+      {0, "0"},           {999999, "999999"},       {1000000, "976K"},
+      {52428800, "51200K"}, {1073741823, "1023M"},  {24635588608, "23494M"},
+      {int64_t{1} << 50, "1048576G"},
+  };
+  for (const Case& c : figures) EXPECT_EQ(HeapFigureText(c.bytes), c.figure) << c.bytes;
+
+  // Every word on, the widest figure of each unit: the row fits in 80
+  // columns, the figure shortened further (up to G) where it must be.
+  settings.AdoptAll = settings.NoBak = settings.ShowDate = settings.LongDesc = true;
+  settings.Sysop = settings.UseColor = false;
+  for (int64_t bytes : {int64_t{999999}, int64_t{1023999999}, int64_t{24635588608}, int64_t{1} << 40}) {
+    const std::string row = OptionWordsLine(bytes);
+    EXPECT_LE(row.size(), 80u) << row;
+    EXPECT_GT(HeapFigure(row), 0) << row;
+  }
+  EXPECT_EQ(OptionWordsLine(24635588608),
+            "AutoAdopt Remote NoBak ShowDate AreaMgr NoColor Esc=~ useEOF Long Desc heap=22G");
+  // The defaults keep the two blanks and the six-digit figure.
+  settings = Settings{};
+  EXPECT_EQ(OptionWordsLine(24635588608), "Remote  Sysop  Esc=~  useEOF  heap=23494M");
+  EXPECT_EQ(OptionWordsLine(123456), "Remote  Sysop  Esc=~  useEOF  heap=123456");
 }
 
 TEST_F(AreaMenuTest, ANumberOfAnAreaIsReturnedForEditing) {
