@@ -51,6 +51,8 @@ constexpr std::string_view kUsage =
     "  4  renaming the new DIR.BBS failed; the export file could not be created\n"
     "  5  renaming the new FILES.BBS failed; a per-area export file failed\n"
     "  6  an area of a batch export could not be loaded\n"
+    "  8  an area named in SEND was not exported (no such area, or its\n"
+    "     directory not found); the other areas were exported\n"
     "  10 closing the area list file failed   11 closing FIDO.SYS failed\n"
     "  20 the caller is gone (link closed or hung up)\n"
     "  100 reading a FILES.BBS failed part-way (program stopped with a report)\n"

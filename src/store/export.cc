@@ -254,12 +254,16 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   Write(perArea ? " to *" : " to ");
   Write(ControlBytesAsDots(destination));
 
+  // An area named that is not exported is a result of its own, so that a
+  // job exporting nothing never ends as if it had succeeded.
+  bool areaSkipped = false;
   for (const AreaNumber& number : numbers) {
     const AreaRecord* area = number.value < 0 ? nullptr : areas.Area(number.value);
     if (area == nullptr) {
       GotoXY(1, 23);
       ClearEol();
       Write(ControlBytesAsDots(number.digits) + " is NOT a valid Area Number");
+      areaSkipped = true;
       continue;
     }
     GotoXY(14, 24);
@@ -270,6 +274,7 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   }
 
   if (!perArea) PutEofAndClose(single);
+  if (areaSkipped) result = kExportAreaNotExported;
 }
 
 }  // namespace kvl

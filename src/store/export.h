@@ -8,9 +8,14 @@
 
 namespace kvl {
 
+// A number of the statement named no area (every area that could be was
+// exported): the export went on, and its result says so.
+inline constexpr int kExportAreaNotExported = 8;
+
 // result 0 done (or Escape at the append question); 3 no " TO " or no
 // destination; 4 batch destination not created; 5 a per-area file not
-// created; 6 an area not loaded; 7 menu destination not created.
+// created; 6 an area not loaded; 7 menu destination not created;
+// kExportAreaNotExported a number named no area.
 void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing,
                  int& result);
 

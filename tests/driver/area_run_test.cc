@@ -129,6 +129,13 @@ TEST_F(AreaRunTest, FailedBatchExportKeepsItsCodeAndWaitsForNothing) {
   EXPECT_FALSE(CallerWentAway());
 }
 
+TEST_F(AreaRunTest, AMenuExportWithANumberThatNamesNoAreaPausesOnItsMessage) {
+  // The message on row 23 stays until a key, then the menu comes back.
+  EXPECT_EQ(Run(-1, "SEND 1 4 TO C:\\LIST.TXT", " "), 0);
+  EXPECT_EQ(screen_.RowTrimmed(23), "4 is NOT a valid Area Number    press any key to continue ...");
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT").rfind("Area 1 - New uploads\r\n", 0), 0u);
+}
+
 TEST_F(AreaRunTest, ExportFromTheMenuWritesTheFile) {
   EXPECT_EQ(Run(-1, "SEND 1 TO C:\\LIST.TXT", ""), 0);
   const std::string list = bbs_.ReadFile("LIST.TXT");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -161,9 +162,21 @@ TEST_F(BatchOptionsTest, NumbersThatNameNoAreaAreSkipped) {
   WriteSource(Source::FidoSys);
   // Area 2 is empty: header only. 5 is a TEMP slot, 99 past the table.
   const ProgramResult result = Run({"SEND", "5", "2", "99", "TO", "X.TXT"});
-  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.exitCode, 8) << result.output;
   EXPECT_EQ(bbs_.ReadFile("BBS/X.TXT"), "Area 2 - Empty\r\n\r\n\x1a");
   EXPECT_NE(result.output.find("99 is NOT a valid Area Number"), std::string::npos);
+}
+
+// A cron job whose area directory has gone: the other areas are exported,
+// and the exit code says that one was not.
+TEST_F(BatchOptionsTest, AnAreaWhoseDirectoryIsGoneEndsWithItsOwnCode) {
+  WriteSource(Source::FidoSys);
+  std::filesystem::remove_all(bbs_.Host("FILES/EMPTY"));
+  const ProgramResult result = Run({"SEND", "1", "2", "3", "TO", "LIST.TXT"});
+  EXPECT_EQ(result.exitCode, 8) << result.output;
+  EXPECT_NE(result.output.find("FILES\\EMPTY NOT FOUND"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("2 is NOT a valid Area Number"), std::string::npos) << result.output;
+  EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\n" + Area3() + "\r\n\x1a");
 }
 
 // An area given drive-relative on the current drive keeps that form as its

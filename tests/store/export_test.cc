@@ -113,7 +113,9 @@ TEST_F(ExportTest, StatementErrorsLeaveNoFile) {
 }
 
 TEST_F(ExportTest, NumbersThatNameNoAreaAreReportedAndSkipped) {
-  EXPECT_EQ(Export("SEND 1 99999 9 2 TO LIST.TXT"), 0);
+  // The areas that exist are exported; the result says that not every area
+  // named was.
+  EXPECT_EQ(Export("SEND 1 99999 9 2 TO LIST.TXT"), kExportAreaNotExported);
   EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area1() + "\r\n" + kCtrlZ);
   EXPECT_EQ(screen_->Row(23), "2 is NOT a valid Area Number");
   EXPECT_NE(screen_->Written().find("99999 is NOT a valid Area Number"), std::string::npos);
