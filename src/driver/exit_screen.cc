@@ -34,6 +34,8 @@ void ShowExitScreen(const StartState& start) {
     dos::ChangeDir(start.StartDirectory);
     dos::TakeIoResult();
   }
+  // A quiet run shows nothing, its end included.
+  if (settings.Quiet) return;
   settings.Colors[Normal] = ColorPair{start.SavedFg, start.SavedBg};
   SetColor(Normal);
   ClearScreen();

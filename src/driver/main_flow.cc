@@ -21,13 +21,19 @@ int ProgramMain(int argc, char** argv) {
   int longOptionCode = 0;
   if (HandleLongOption(argc, argv, longOptionCode)) return longOptionCode;
 
+  const RunOptions run = TakeRunOptions(argc, argv);
+  // Quiet is for a batch export only: a menu with nothing shown would be of
+  // no use to anybody.
+  settings.Quiet = run.quiet && run.statement;
   dos::SetParameters(argc, argv);
-  UseTerminal(MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
+  UseTerminal(settings.Quiet ? MakeQuietTerminal(STDERR_FILENO) : MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
   InstallCallerGoneHandler();
 
-  Write("KARVEL Version ");
-  Write(kVersion);
-  WriteLn();
+  if (!settings.Quiet) {
+    Write("KARVEL Version ");
+    Write(kVersion);
+    WriteLn();
+  }
 
   int errorCode = 0;
   bool quitRequested = false;

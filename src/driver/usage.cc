@@ -80,6 +80,25 @@ bool StartsStatement(std::string word) {
 
 }  // namespace
 
+RunOptions TakeRunOptions(int& argc, char** argv) {
+  RunOptions options;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options.statement && StartsStatement(argv[i])) options.statement = true;
+    if (!options.statement && arg == "--quiet") {
+      options.quiet = true;
+    } else if (!options.statement && arg == "--check") {
+      options.check = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  for (int i = kept; i < argc; ++i) argv[i] = nullptr;
+  argc = kept;
+  return options;
+}
+
 bool HandleLongOption(int argc, char** argv, int& exitCode) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];

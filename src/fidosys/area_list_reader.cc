@@ -31,8 +31,7 @@ AreaListLine ParseAreaListLine(std::string line) {
 
 void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name, int& error,
                       ReaderNotes* notes) {
-  Write("Reading ");
-  WriteLine(name);
+  WriteProgressLine("Reading " + name);
   error = 0;
 
   dos::TextReader reader;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "records/settings.h"
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
 #include "term/shown_text.h"
@@ -45,9 +46,7 @@ void WriteKeysLine(uint32_t keys) {
 
 // Reads the caller's record and greets the caller. False when a step failed.
 bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error) {
-  Write("Checking record number ");
-  WriteInt(record);
-  WriteLine(" in CALLER.SYS");
+  WriteProgressLine("Checking record number " + std::to_string(record) + " in CALLER.SYS");
 
   unsigned char bytes[kCallerRecordSize];
   dos::ByteFile file;
@@ -73,15 +72,12 @@ bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error) {
 
   caller.privilege = PrivilegeOfFlags(LittleEndian32(bytes + kCallerFlagsAt));
   caller.keys = LittleEndian32(bytes + kCallerKeysAt);
-  Write("Welcome ");
-  Write(ControlBytesAsDots(FieldText(bytes + kCallerNameAt, kCallerNameWidth)));
-  Write("  Priv = ");
-  WriteInt(caller.privilege);
-  WriteLn();
+  WriteProgressLine("Welcome " + ControlBytesAsDots(FieldText(bytes + kCallerNameAt, kCallerNameWidth)) +
+                    "  Priv = " + std::to_string(caller.privilege));
   if (caller.privilege == kSysopPrivilege) {
-    WriteLine("     you have SYSOP priviledges");
+    WriteProgressLine("     you have SYSOP priviledges");
     s.Sysop = true;
-  } else {
+  } else if (!settings.Quiet) {
     WriteKeysLine(caller.keys);
   }
   return true;
@@ -96,7 +92,7 @@ bool CallerMaySee(const unsigned char* record, const Caller& caller) {
 }  // namespace
 
 void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
-  WriteLine("Reading FIDO.SYS");
+  WriteProgressLine("Reading FIDO.SYS");
   error = 0;
 
   unsigned char header[kFidoHeaderSize];

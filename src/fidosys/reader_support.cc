@@ -1,6 +1,7 @@
 // Helpers of the area-source readers.
 #include "fidosys/reader_support.h"
 
+#include "records/settings.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "term/io_error_text.h"
@@ -58,6 +59,10 @@ void WriteIoErrorLine(std::string_view prefix, const std::string& fileName) {
 void WriteLine(std::string_view text) {
   Write(ControlBytesAsDots(text));
   WriteLn();
+}
+
+void WriteProgressLine(std::string_view text) {
+  if (!settings.Quiet) WriteLine(text);
 }
 
 }  // namespace kvl

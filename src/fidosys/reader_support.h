@@ -48,5 +48,8 @@ void WriteIoErrorLine(std::string_view prefix, const std::string& fileName);
 // from the command line, KVLDRIVES and the system files: their control bytes
 // are shown as ".".
 void WriteLine(std::string_view text);
+// A line that only tells how start-up goes ("Reading FIDO.SYS"): a quiet run
+// leaves it out.
+void WriteProgressLine(std::string_view text);
 
 }  // namespace kvl

@@ -40,7 +40,9 @@ bool OpensAsFile(const std::string& name) {
 // Saves the colours the exit restores and, in Local mode, moves the program
 // onto the local terminal. False when Local mode has no terminal to use.
 bool SetUpScreen(StartState& start) {
-  if (!settings.Local) {
+  // A quiet run has no screen at all, local or remote (a cron job has no
+  // terminal, whatever PC DOS says).
+  if (!settings.Local || settings.Quiet) {
     start.SavedFg = settings.Colors[Normal].fg;
     start.SavedBg = settings.Colors[Normal].bg;
     return true;

@@ -77,7 +77,7 @@ bool ReadFirstRecord(const std::string& name, std::size_t size, std::vector<unsi
 
 void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, Settings& s, int& error,
                      ReaderNotes* notes) {
-  WriteLine(kind.firstLine);
+  WriteProgressLine(kind.firstLine);
   error = 0;
   areas.Reset(kind.lastArea);
   s.Sysop = true;

@@ -36,6 +36,10 @@ struct Settings {
   bool WriteEof = true;
   bool HexSystemFiles = false;
   bool LongDesc = false;
+  // A batch export started with --quiet (from cron): no banner, no screen,
+  // no exit screen and no progress lines; every failure is one plain line on
+  // standard error. Never set without a SEND statement on the command line.
+  bool Quiet = false;
   std::array<ColorPair, 8> Colors = {{
       {2, 0},   // Normal
       {3, 0},   // Special

@@ -247,12 +247,15 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
     if (result != 0 || escaped) return;
   }
 
-  GotoXY(1, 24);
-  ClearEol();
-  Write("Sending Area ");
-  WriteInt(0, 4);
-  Write(perArea ? " to *" : " to ");
-  Write(ControlBytesAsDots(destination));
+  // The progress on row 24; a quiet export shows none.
+  if (!settings.Quiet) {
+    GotoXY(1, 24);
+    ClearEol();
+    Write("Sending Area ");
+    WriteInt(0, 4);
+    Write(perArea ? " to *" : " to ");
+    Write(ControlBytesAsDots(destination));
+  }
 
   // An area named that is not exported is a result of its own, so that a
   // job exporting nothing never ends as if it had succeeded.
@@ -266,9 +269,11 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
       areaSkipped = true;
       continue;
     }
-    GotoXY(14, 24);
-    WriteInt(number.value, 4);
-    GotoXY(79, 24);
+    if (!settings.Quiet) {
+      GotoXY(14, 24);
+      WriteInt(number.value, 4);
+      GotoXY(79, 24);
+    }
     result = ExportArea(number.value, *area, allowed, perArea ? &destination : nullptr, single, listing);
     if (result != 0) return;
   }

@@ -199,7 +199,8 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       if (result != 0) return;
     } else {
       dos::TakeIoResult();
-      ShowLoadMessage("FILES.BBS not found");
+      // Only news, no failure: a quiet export does not report it.
+      if (!settings.Quiet) ShowLoadMessage("FILES.BBS not found");
       listing.FilesBbsMissing = true;
     }
   }

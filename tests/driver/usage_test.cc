@@ -68,6 +68,35 @@ TEST(UsageTest, OtherArgumentsAreLeftAlone) {
   }
 }
 
+TEST(UsageTest, QuietAndCheckAreTakenOutBeforeSendOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    bool quiet, check, statement;
+    std::vector<std::string> rest;
+  };
+  const std::vector<Case> cases = {
+      {{"--quiet", "L", "SEND", "1", "TO", "--check"}, true, false, true, {"L", "SEND", "1", "TO", "--check"}},
+      {{"A", "--check", "AREAS.LST"}, false, true, false, {"A", "AREAS.LST"}},
+      {{"-send", "1", "TO", "X", "--quiet"}, false, false, true, {"-send", "1", "TO", "X", "--quiet"}},
+      {{"--QUIET", "-quiet"}, false, false, false, {"--QUIET", "-quiet"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "karvel");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(args.size());
+    const RunOptions options = TakeRunOptions(argc, argv.data());
+    EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
+    EXPECT_EQ(options.check, c.check) << c.args[0];
+    EXPECT_EQ(options.statement, c.statement) << c.args[0];
+    std::vector<std::string> rest(argv.begin() + 1, argv.begin() + argc);
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(argv[argc], nullptr);
+  }
+}
+
 TEST(UsageTest, TheProgramAnswersVersionWithoutStarting) {
   std::FILE* pipe = popen(KARVEL_BINARY " --version </dev/null", "r");
   ASSERT_NE(pipe, nullptr);

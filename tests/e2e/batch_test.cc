@@ -179,6 +179,67 @@ TEST_F(BatchOptionsTest, AnAreaWhoseDirectoryIsGoneEndsWithItsOwnCode) {
   EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\n" + Area3() + "\r\n\x1a");
 }
 
+// --quiet, for cron: nothing at all on success, not even with PC DOS = T in
+// karvel.cfg (a cron job has no terminal), and an area without FILES.BBS is
+// no failure.
+TEST_F(BatchOptionsTest, QuietPrintsNothingOnSuccess) {
+  WriteSource(Source::FidoSys);
+  for (const std::string config : {"", "PC DOS = T\r\n"}) {
+    SCOPED_TRACE(config);
+    bbs_.WriteFile("BBS/karvel.cfg", config);
+    const ProgramResult result = Run({"--quiet", "SEND", "1", "2", "3", "TO", "LIST.TXT"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\nArea 2 - Empty\r\n\r\n" + Area3() + "\r\n\x1a");
+  }
+}
+
+// Every failure of a quiet run is one plain line on standard error, without
+// escape codes; standard output stays empty.
+TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string config;
+    int exitCode;
+    std::string errors;
+  };
+  WriteSource(Source::FidoSys);
+  std::filesystem::create_symlink("/dev/full", bbs_.Host("BBS/FULL.TXT"));
+  const std::vector<Case> cases = {
+      {"no TO", {"SEND", "1", "3"}, "", 3, "karvel: Unable to Send: TO statement not found\n"},
+      {"destination cannot be created", {"SEND", "1", "TO", "C:\\NODIR\\LIST.TXT"}, "", 4,
+       "karvel: Batch Send Aborted: Unable to open C:\\NODIR\\LIST.TXT\n"},
+      {"area cannot be loaded", {"SEND", "1", "TO", "LIST.TXT"}, "MAX DIR ENTRIES = 2\r\n", 6,
+       "karvel: Exceeded Max Directory Entries - use/revise KARVEL.CFG\nkarvel: Error 1 Filling Area 1\n"},
+      {"area number of no area", {"SEND", "1", "7", "TO", "LIST.TXT"}, "", 8,
+       "karvel: 7 is NOT a valid Area Number\n"},
+      {"a full disk", {"SEND", "1", "TO", "FULL.TXT"}, "", 101,
+       "karvel: Write error - FULL.TXT disk write error - program stopped\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bbs_.WriteFile("BBS/karvel.cfg", c.config);
+    std::vector<std::string> args = {"--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, c.errors);
+  }
+
+  // A start-up failure too: an area directory that is gone, a cfg line
+  // aside, and the area named.
+  std::filesystem::remove_all(bbs_.Host("FILES/EMPTY"));
+  bbs_.WriteFile("BBS/karvel.cfg", "");
+  const ProgramResult result = Run({"--quiet", "SEND", "1", "2", "TO", "LIST.TXT"});
+  EXPECT_EQ(result.exitCode, 8);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "karvel: C:\\FILES\\EMPTY NOT FOUND\nkarvel: 2 is NOT a valid Area Number\n");
+  EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\n\x1a");
+}
+
 // An area given drive-relative on the current drive keeps that form as its
 // folder; loading it and writing beside it reach the directory below C:\BBS.
 TEST_F(BatchOptionsTest, DriveRelativeAreaOnTheCurrentDrive) {

@@ -103,6 +103,8 @@ class ProgramSession {
   int Wait();
   const VtScreen& Screen() const { return screen_; }
   const std::string& Output() const { return output_; }
+  // What the program wrote on its standard error so far.
+  std::string ErrorOutput() const;
   bool Ended() const { return ended_; }
 
  private:
@@ -112,6 +114,7 @@ class ProgramSession {
   int toChild_ = -1;
   int fromChild_ = -1;
   int syncFd_ = -1;
+  int errorsFd_ = -1;  // the program's standard error, kept in memory
   bool ended_ = false;
   bool waiting_ = false;  // blocked in a key wait since the last keys
   int exitCode_ = -1;
@@ -122,6 +125,7 @@ class ProgramSession {
 // Runs the binary to its end with all keys given at once; stdin closed after.
 struct ProgramResult {
   std::string output;
+  std::string errors;  // standard error
   int exitCode = -1;
 };
 ProgramResult RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,10 +175,12 @@ ProgramSession::ProgramSession(const std::vector<std::string>& args,
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  errorsFd_ = memfd_create("kvl-stderr", MFD_CLOEXEC);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(toChild[0], STDIN_FILENO);
     dup2(fromChild[1], STDOUT_FILENO);
+    if (errorsFd_ >= 0) dup2(errorsFd_, STDERR_FILENO);
     fcntl(sync[1], F_SETFD, 0);  // the one descriptor the program keeps
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
@@ -208,6 +211,17 @@ ProgramSession::~ProgramSession() {
   if (toChild_ >= 0) close(toChild_);
   if (fromChild_ >= 0) close(fromChild_);
   if (syncFd_ >= 0) close(syncFd_);
+  if (errorsFd_ >= 0) close(errorsFd_);
+}
+
+std::string ProgramSession::ErrorOutput() const {
+  std::string errors;
+  char buffer[4096];
+  off_t at = 0;
+  for (ssize_t n; errorsFd_ >= 0 && (n = pread(errorsFd_, buffer, sizeof buffer, at)) > 0; at += n) {
+    errors.append(buffer, static_cast<std::size_t>(n));
+  }
+  return errors;
 }
 
 // Reads what the program wrote into the output and the screen; true when the
@@ -338,6 +352,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const std::map<st
   session.SendAll(keys);
   result.exitCode = session.HangUp();
   result.output = session.Output();
+  result.errors = session.ErrorOutput();
   return result;
 }
 
