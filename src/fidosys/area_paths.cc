@@ -39,17 +39,21 @@ bool RelativeOnDriveOf(const std::string& path, const std::string& cur) {
   return HasDrive(path) && (path.size() < 3 || path[2] != '\\') && DriveLetter(path) == DriveLetter(cur);
 }
 
-// Tests one area and stores its split; false with the reason written.
-bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur) {
+// Tests one area and stores its split; false with the reason written. check
+// gets the path tested and what became of it.
+bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur, AreaPathCheck& check) {
   const std::string given = StoredAreaPath(path);
   const std::string absolute = UpperAscii(AbsoluteAreaPath(path, cur));
   const bool keptRelative = RelativeOnDriveOf(given, cur);
   const SplitPath split = SplitAreaPath(keptRelative ? given : absolute);
   const std::string shown = split.parent + split.name;
+  check.path = shown;
+  check.tested = keptRelative ? absolute : shown;
 
   // A path cut to fit would name another directory: such an area is refused.
   if (shown.size() > kMaxPath || split.parent.size() > kMaxParent || split.name.size() > kMaxDirName) {
     WriteLine(shown + " PATH TOO LONG");
+    check.problem = "PATH TOO LONG";
     return false;
   }
 
@@ -69,16 +73,30 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   if (!dos::ChangeDir(tested)) {
     dos::TakeIoResult();
     WriteLine(shown + " NOT FOUND");
+    check.problem = "NOT FOUND";
     usable = false;
   }
   if (!restore.empty() && !dos::ChangeDir(restore)) {
     dos::TakeIoResult();
     WriteLine("Unable to Restore: " + restore);
+    if (usable) check.problem = "Unable to Restore: " + restore;
     usable = false;
   }
   if (!usable) return false;
-  record.ParentPath = split.parent;
-  record.DirName = split.name;
+
+  // The folder is shown to the operator (the editor's header, the menu): its
+  // directories keep the case they have on disk, as every other DOS path
+  // made from a host name does. The reader's capitals only find them. A path
+  // kept relative stays as it was given.
+  SplitPath stored = split;
+  if (!keptRelative && !split.parent.empty()) {
+    const std::string onDisk = dos::OnDiskDosPath(shown);
+    if (onDisk.size() == shown.size()) stored = SplitAreaPath(onDisk);
+  }
+  record.ParentPath = stored.parent;
+  record.DirName = stored.name;
+  check.path = stored.parent + stored.name;
+  check.usable = true;
   return true;
 }
 
@@ -116,7 +134,8 @@ SplitPath SplitAreaPath(std::string absolute) {
   return split;
 }
 
-bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem) {
+bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem,
+                      std::vector<AreaPathCheck>* checks) {
   const std::string cur = dos::GetCurrentDir(0);
   dos::TakeIoResult();
   for (int slot = 0; slot <= areas.LastArea; ++slot) {
@@ -126,10 +145,14 @@ bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem)
     const std::string& path =
         index < notes.FullPaths.size() && !notes.FullPaths[index].empty() ? notes.FullPaths[index]
                                                                            : record->ParentPath.str();
-    if (!CheckArea(*record, path, cur)) {
+    AreaPathCheck check;
+    check.slot = slot;
+    check.description = record->AreaDescription.str();
+    if (!CheckArea(*record, path, cur, check)) {
       areas.Slots[slot].reset();
       problem = true;
     }
+    if (checks != nullptr) checks->push_back(check);
   }
   if (!dos::ChangeDir(cur)) {
     dos::TakeIoResult();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records/area_table.h"
 #include "fidosys/reader_support.h"
@@ -25,6 +26,22 @@ struct SplitPath {
 };
 SplitPath SplitAreaPath(std::string absolute);
 
+// What the test of one area found, for the set-up check (--check).
+struct AreaPathCheck {
+  int slot = 0;
+  std::string description;
+  // The area's folder as the program uses it (in the case its directories
+  // have on disk once found), or the path that failed.
+  std::string path;
+  // The absolute path that was tested (a path kept relative is tested below
+  // the current directory).
+  std::string tested;
+  bool usable = false;
+  // Why the area was taken out: "NOT FOUND", "PATH TOO LONG" or
+  // "Unable to Restore: " and the directory.
+  std::string problem;
+};
+
 // Resolves and tests every area of the table (the whole paths in notes where
 // it has them, otherwise ParentPath). A drive-relative path on the current
 // drive ("C:UPLOADS") is split as given and tested below cur, every other
@@ -33,6 +50,8 @@ SplitPath SplitAreaPath(std::string absolute);
 // directory cannot be set back, is taken out of the table with a line saying
 // why; problem is then set. Finally the current directory of the current
 // drive is made current again: false (with its line) when that fails.
-bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem);
+// checks, when given, gets one entry for every area tested, in slot order.
+bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem,
+                      std::vector<AreaPathCheck>* checks = nullptr);
 
 }  // namespace kvl

@@ -63,4 +63,11 @@ std::string FullDosPath(const std::string& dosPath, int* error) {
   return detail::FormatDosPath(path.drive, path.parts);
 }
 
+std::string OnDiskDosPath(const std::string& dosPath) {
+  detail::ResolvedPath resolved;
+  const int result = detail::ResolvePath(dosPath, resolved, /*upperCaseNew=*/false);
+  if (result != kOk && result != kPathNotFound) return "";
+  return detail::FormatDosPath(resolved.drive, resolved.parts);
+}
+
 }  // namespace kvl::dos

@@ -33,6 +33,11 @@ std::string WithBackslashes(std::string path);
 // against the current directories); "" and an error for a bad drive. Does not
 // touch the I/O result.
 std::string FullDosPath(const std::string& dosPath, int* error = nullptr);
+// The absolute DOS form of a path with every component that exists spelled as
+// it is on disk (C:\FILES\UPLOADS on a tree of files/uploads gives
+// C:\files\uploads); components that do not exist stay as written. "" for a
+// bad drive. Does not touch the I/O result.
+std::string OnDiskDosPath(const std::string& dosPath);
 // The host path of a DOS path. Each component is looked up exactly, then
 // ignoring ASCII case; components that do not exist are kept as written
 // (upper-cased when upperCaseNew, as DOS would store a new name). Returns a DOS

@@ -99,6 +99,22 @@ TEST_F(AreaPathsTest, RelativePathFromTheRoot) {
   EXPECT_EQ(dos::GetCurrentDir(0), "C:\\");
 }
 
+// The folder of an area is shown to the operator (the editor's header, the
+// menu's names): it keeps the case its directories have on disk, whatever
+// case the system file wrote them in.
+TEST_F(AreaPathsTest, FoldersKeepTheCaseTheirDirectoriesHaveOnDisk) {
+  bbs_.MakeDir("Files/uploads");
+  bbs_.MakeDir("bbs/New");
+  ASSERT_TRUE(dos::ChangeDir("C:\\BBS"));
+  Fill({"C:\\FILES\\UPLOADS", "new", "c:/files/UPLOADS/../Uploads", "C:\\FILES\\GONE"});
+  EXPECT_TRUE(Resolve());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\FILES\\GONE NOT FOUND"}));
+  EXPECT_EQ(Slot(areas_, 1).Folder(), "C:\\Files\\uploads");
+  EXPECT_EQ(Slot(areas_, 1).DirName, "uploads");
+  EXPECT_EQ(Slot(areas_, 2).Folder(), "C:\\bbs\\New");
+  EXPECT_EQ(Slot(areas_, 3).Folder(), "C:\\Files\\uploads");
+}
+
 TEST_F(AreaPathsTest, MissingDirectoriesAreTakenOut) {
   bbs_.MakeDir("FILES/THERE");
   Fill({"C:\\FILES\\GONE", "FILES\\THERE", "X:\\NO\\DRIVE", "D:\\ABSENT\\"});
