@@ -88,25 +88,49 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Stores a limit only when the program can work with it; otherwise the field
-// keeps the value it had, as for any value that does not fit its keyword.
-void StoreLimit(int16_t value, int16_t lowest, int16_t highest, int16_t& field) {
-  if (value >= lowest && value <= highest) field = value;
+// The range a limit must lie in for the program to work with it.
+struct Limit {
+  int16_t lowest;
+  int16_t highest;
+};
+
+bool LimitOf(Target target, Limit& limit) {
+  switch (target) {
+    case Target::MaxDirEntries:
+    case Target::MaxFbbsEntries: limit = {1, INT16_MAX}; return true;
+    case Target::Delay1:
+    case Target::Delay2: limit = {0, INT16_MAX}; return true;
+    case Target::TempAreaCount: limit = {0, kMaxTempAreas}; return true;
+    default: return false;
+  }
 }
 
-void StoreNumber(const Keyword& keyword, uint16_t bits, Settings& target) {
+int16_t* LimitField(Target target, Settings& settings) {
+  switch (target) {
+    case Target::MaxDirEntries: return &settings.MaxDirEntries;
+    case Target::MaxFbbsEntries: return &settings.MaxFbbsEntries;
+    case Target::Delay1: return &settings.Delay1;
+    case Target::Delay2: return &settings.Delay2;
+    case Target::TempAreaCount: return &settings.TempAreaCount;
+    default: return nullptr;
+  }
+}
+
+// Stores a number. A limit is stored only when the program can work with it;
+// otherwise the field keeps the value it had, as for any value that does not
+// fit its keyword (false then).
+bool StoreNumber(const Keyword& keyword, uint16_t bits, Settings& target) {
   const int16_t value = static_cast<int16_t>(bits);
   const uint8_t colour = static_cast<uint8_t>(bits & 0xFF);
-  switch (keyword.target) {
-    case Target::MaxDirEntries: StoreLimit(value, 1, INT16_MAX, target.MaxDirEntries); break;
-    case Target::MaxFbbsEntries: StoreLimit(value, 1, INT16_MAX, target.MaxFbbsEntries); break;
-    case Target::Delay1: StoreLimit(value, 0, INT16_MAX, target.Delay1); break;
-    case Target::Delay2: StoreLimit(value, 0, INT16_MAX, target.Delay2); break;
-    case Target::TempAreaCount: StoreLimit(value, 0, kMaxTempAreas, target.TempAreaCount); break;
-    case Target::Foreground: target.Colors[keyword.role].fg = colour; break;
-    case Target::Background: target.Colors[keyword.role].bg = colour; break;
-    default: break;
+  Limit limit{};
+  if (LimitOf(keyword.target, limit)) {
+    if (value < limit.lowest || value > limit.highest) return false;
+    *LimitField(keyword.target, target) = value;
+    return true;
   }
+  if (keyword.target == Target::Foreground) target.Colors[keyword.role].fg = colour;
+  if (keyword.target == Target::Background) target.Colors[keyword.role].bg = colour;
+  return true;
 }
 
 bool* SwitchField(Target target, Settings& settings) {
@@ -121,6 +145,47 @@ bool* SwitchField(Target target, Settings& settings) {
     case Target::WriteEof: return &settings.WriteEof;
     default: return nullptr;
   }
+}
+
+enum class Verdict { Applied, Comment, NoKeyword, NoValue, NotTrueFalse, NotANumber, OutOfRange };
+
+// Applies one line; what became of it.
+Verdict ApplyLine(std::string_view line, Settings& target, const Keyword*& keyword) {
+  line = line.substr(0, kConfigLineLength);
+  keyword = nullptr;
+  if (IsCommentLine(line)) return Verdict::Comment;
+  keyword = FindKeyword(line);
+  if (keyword == nullptr) return Verdict::NoKeyword;
+  std::string_view value = ValueWord(line);
+  if (value.empty() || value == " ") return Verdict::NoValue;
+
+  switch (keyword->kind) {
+    case ValueKind::Character:
+      target.EscChar = value[0];
+      return Verdict::Applied;
+    case ValueKind::TrueFalse:
+      if (value[0] != 'T' && value[0] != 'F') return Verdict::NotTrueFalse;
+      *SwitchField(keyword->target, target) = value[0] == 'T';
+      return Verdict::Applied;
+    case ValueKind::Number: {
+      uint16_t bits = 0;
+      if (!ParseConfigNumber(std::string(value), bits)) return Verdict::NotANumber;
+      return StoreNumber(*keyword, bits, target) ? Verdict::Applied : Verdict::OutOfRange;
+    }
+  }
+  return Verdict::Applied;
+}
+
+// The keyword a line would name if it were written in capitals at the very
+// start of the line; null when none would.
+const Keyword* KeywordMisspelledByCase(std::string_view line) {
+  line = line.substr(0, kConfigLineLength);
+  const std::size_t first = line.find_first_not_of(' ');
+  std::string upper(first == std::string_view::npos ? std::string_view() : line.substr(first));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return FindKeyword(upper);
 }
 
 }  // namespace
@@ -148,30 +213,38 @@ bool ParseConfigNumber(const std::string& text, uint16_t& lowBits) {
   return true;
 }
 
-void ApplyConfigLine(const std::string& fullLine, Settings& target) {
-  std::string_view line = std::string_view(fullLine).substr(0, kConfigLineLength);
-  if (IsCommentLine(line)) return;
-  const Keyword* keyword = FindKeyword(line);
-  if (keyword == nullptr) return;
-  std::string_view value = ValueWord(line);
-  if (value.empty() || value == " ") return;
+void ApplyConfigLine(const std::string& line, Settings& target) {
+  const Keyword* keyword = nullptr;
+  ApplyLine(line, target, keyword);
+}
 
-  switch (keyword->kind) {
-    case ValueKind::Character:
-      target.EscChar = value[0];
-      break;
-    case ValueKind::TrueFalse: {
-      if (value[0] != 'T' && value[0] != 'F') return;
-      *SwitchField(keyword->target, target) = value[0] == 'T';
-      break;
-    }
-    case ValueKind::Number: {
-      uint16_t bits = 0;
-      if (!ParseConfigNumber(std::string(value), bits)) return;
-      StoreNumber(*keyword, bits, target);
-      break;
+std::string IgnoredConfigLineReason(const std::string& line) {
+  Settings scratch;
+  const Keyword* keyword = nullptr;
+  switch (ApplyLine(line, scratch, keyword)) {
+    case Verdict::Applied:
+    case Verdict::Comment:
+      return "";
+    case Verdict::NoKeyword:
+      if (const Keyword* meant = KeywordMisspelledByCase(line)) {
+        return "no keyword at the start of the line (" + std::string(meant->text) +
+               " must be written in capitals, with nothing before it)";
+      }
+      return "no keyword at the start of the line";
+    case Verdict::NoValue:
+      return line.size() > kConfigLineLength ? "no value within the first 80 characters" : "no value after the =";
+    case Verdict::NotTrueFalse:
+      return "the value of " + std::string(keyword->text) + " must begin with T or F";
+    case Verdict::NotANumber:
+      return "the value of " + std::string(keyword->text) + " is not a number";
+    case Verdict::OutOfRange: {
+      Limit limit{};
+      LimitOf(keyword->target, limit);
+      return "the value of " + std::string(keyword->text) + " lies outside " + std::to_string(limit.lowest) +
+             " to " + std::to_string(limit.highest);
     }
   }
+  return "";
 }
 
 int ApplyConfigLines(const std::function<bool(std::string&)>& nextLine, Settings& target) {

@@ -28,6 +28,12 @@ bool ParseConfigNumber(const std::string& text, uint16_t& lowBits);
 // keyword and values that do not fit their keyword change nothing.
 void ApplyConfigLine(const std::string& line, Settings& target);
 
+// Why a line of karvel.cfg changes nothing: "" for a line that sets its
+// keyword, a comment or an empty line; otherwise the reason it is ignored
+// ("no keyword at the start of the line", "the value of SYSOP must begin with
+// T or F" ...). The set-up check (--check) lists these.
+std::string IgnoredConfigLineReason(const std::string& line);
+
 // Applies lines from `nextLine` until it returns false; returns the I/O result
 // the source leaves then (0 at the end of the text, a DOS error number when a
 // read failed: the lines before it stay applied, nothing after it is read).

@@ -216,6 +216,32 @@ TEST_F(ConfigFileTest, LongLineIsCutAndTheNextLineIsTheRealNextLine) {
   EXPECT_EQ(SettingsText(settings), SettingsText(expected));
 }
 
+TEST(ConfigLineReasonTest, EveryIgnoredLineSaysWhy) {
+  struct Case {
+    std::string line;
+    std::string reason;  // "" for a line that counts, a comment or an empty line
+  };
+  const std::vector<Case> cases = {
+      {"MAX DIR ENTRIES = 800", ""},
+      {"; a remark", ""},
+      {"", ""},
+      {"ESC CHAR", ""},  // takes its own first word: sets E
+      {"MAX DIR ENTRYS = 800", "no keyword at the start of the line"},
+      {"Show Date = T",
+       "no keyword at the start of the line (SHOW DATE must be written in capitals, with nothing before it)"},
+      {"  SYSOP = F",
+       "no keyword at the start of the line (SYSOP must be written in capitals, with nothing before it)"},
+      {"NO BAK =", "no value after the ="},
+      {std::string(76, ' ').replace(0, 6, "DELAY1") + "=     5", "no value within the first 80 characters"},
+      {"ADOPT ALL = yes", "the value of ADOPT ALL must begin with T or F"},
+      {"MAX DIR ENTRIES = 1000x", "the value of MAX DIR ENTRIES is not a number"},
+      {"MAX FBBS ENTRIES = 0", "the value of MAX FBBS ENTRIES lies outside 1 to 32767"},
+      {"NO OF TEMP AREAS = 1000", "the value of NO OF TEMP AREAS lies outside 0 to 999"},
+      {"NORM FG = 300", ""},  // colours keep their low 8 bits
+  };
+  for (const Case& c : cases) EXPECT_EQ(IgnoredConfigLineReason(c.line), c.reason) << c.line;
+}
+
 TEST_F(ConfigFileTest, ReadErrorIsReportedAndLeavesTheSettings) {
   // Reading /proc/self/mem from its start fails (nothing is mapped at 0): a
   // file that opens but cannot be read.
