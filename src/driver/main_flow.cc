@@ -7,6 +7,7 @@
 
 #include "driver/area_run.h"
 #include "driver/caller_gone.h"
+#include "driver/setup_check.h"
 #include "records/settings.h"
 #include "driver/usage.h"
 #include "fidosys/startup.h"
@@ -22,10 +23,15 @@ int ProgramMain(int argc, char** argv) {
   if (HandleLongOption(argc, argv, longOptionCode)) return longOptionCode;
 
   const RunOptions run = TakeRunOptions(argc, argv);
+  dos::SetParameters(argc, argv);
+  if (run.check) {
+    // The check shows no screen and leaves the caller's terminal as it is.
+    settings.Quiet = true;
+    return RunSetUpCheck();
+  }
   // Quiet is for a batch export only: a menu with nothing shown would be of
   // no use to anybody.
   settings.Quiet = run.quiet && run.statement;
-  dos::SetParameters(argc, argv);
   UseTerminal(settings.Quiet ? MakeQuietTerminal(STDERR_FILENO) : MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
   InstallCallerGoneHandler();
 

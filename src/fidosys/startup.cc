@@ -106,7 +106,10 @@ void ReadAreaSource(const std::string& list, AreaTable& areas, int& error, Reade
 
 }  // namespace
 
-void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error) {
+void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error,
+                    StartupReport* report) {
+  StartupReport ignored;
+  StartupReport& found = report != nullptr ? *report : ignored;
   // Ctrl-C and Ctrl-Break never end the program: both terminals read the
   // keyboard raw, so they arrive as keys.
   error = 0;
@@ -119,6 +122,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     error = 1;
     return;
   }
+  found.drivesReady = true;
 
   std::string list;
   ReadOptions(list, statement);
@@ -149,11 +153,15 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
 
   if (!list.empty()) {
     const std::string name = dos::WithBackslashes(list);
+    found.listArgument = name;
+    found.listKind = StartupReport::ListKind::Directory;
     if (OpensAsFile(name)) {
       settings.AreaSource = AreaSourceKind::ListFile;
+      found.listKind = StartupReport::ListKind::File;
     } else if (!dos::ChangeDir(name)) {
       dos::TakeIoResult();
       WriteLine("Unable to find: " + list);
+      found.listKind = StartupReport::ListKind::NotFound;
       problem = true;
     }
     list = name;
@@ -167,14 +175,15 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     WriteLine("FATAL ERROR Finding or Reading System File(s)");
     areas.Reset(-1);
     problem = true;
-  } else if (!ResolveAreaPaths(areas, notes, problem)) {
+  } else if (!ResolveAreaPaths(areas, notes, problem, &found.areas)) {
     // Left in another directory, a relative name (an export's destination)
     // would name another file: the program does not go on.
     areas.Reset(-1);
     error = 1;
   }
 
-  if (problem && !settings.BatchSend) {
+  // Nothing waits in batch mode, nor in a quiet run (the set-up check).
+  if (problem && !settings.BatchSend && !settings.Quiet) {
     WriteLine("press any key to continue ... ");
     WaitForAnyKey();
   }

@@ -3,14 +3,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records/area_table.h"
 #include "records/start_state.h"
+#include "fidosys/area_paths.h"
 
 namespace kvl {
 
+// What start-up found on its way, for the set-up check (--check).
+struct StartupReport {
+  // The drive map was read: DOS paths can be turned into host paths.
+  bool drivesReady = false;
+  // The list argument in its DOS form ("" when none), and whether it named
+  // the area list file, a directory that was made current, or nothing.
+  std::string listArgument;
+  enum class ListKind { None, File, Directory, NotFound } listKind = ListKind::None;
+  // Every area the source named, in slot order, with what its test found.
+  std::vector<AreaPathCheck> areas;
+};
+
 // error 0: the table is ready. Otherwise the failing reader's code; the table
-// then has LastArea -1 and the program ends.
-void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error);
+// then has LastArea -1 and the program ends. report, when given, is filled as
+// start-up goes.
+void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error,
+                    StartupReport* report = nullptr);
 
 }  // namespace kvl

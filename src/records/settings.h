@@ -36,9 +36,10 @@ struct Settings {
   bool WriteEof = true;
   bool HexSystemFiles = false;
   bool LongDesc = false;
-  // A batch export started with --quiet (from cron): no banner, no screen,
-  // no exit screen and no progress lines; every failure is one plain line on
-  // standard error. Never set without a SEND statement on the command line.
+  // Nothing is shown and nothing waits for a key: a batch export started
+  // with --quiet (from cron), or the set-up check (--check). No banner, no
+  // screen, no exit screen and no progress lines; what the program still
+  // writes tells what went wrong, one plain line each.
   bool Quiet = false;
   std::array<ColorPair, 8> Colors = {{
       {2, 0},   // Normal

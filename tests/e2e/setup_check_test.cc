@@ -1,0 +1,127 @@
+// karvel --check run as a sysop runs it from a shell: the report of a sound
+// set-up and of a broken one, its exit codes, and that it changes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/screen.h"
+#include "support/system_files.h"
+#include "support/temp_bbs.h"
+
+namespace kvl::test {
+namespace {
+
+// FIDO.SYS in C:\BBS with two areas: 1 UPLOADS (two files listed, one of
+// them missing, and an orphan) and 2 GAMES (a lower-case directory with one
+// file and no FILES.BBS).
+class SetUpCheckTest : public ::testing::Test {
+ protected:
+  SetUpCheckTest() {
+    bbs_.WriteFile("BBS/FIDO.SYS", FidoSysBytes(1, 0,
+                                                {{"C:\\FILES\\UPLOADS", "Uploads", 0, 0},
+                                                 {"..\\FILES\\GAMES", "Games", 0, 0}}));
+    bbs_.WriteFile("FILES/UPLOADS/FILES.BBS", "FOO.ZIP  A foo\r\nGONE.ZIP Gone\r\n");
+    bbs_.WriteFile("FILES/UPLOADS/FOO.ZIP", "foo");
+    bbs_.WriteFile("FILES/UPLOADS/NEW.ZIP", "new");
+    bbs_.WriteFile("files/games/chess.zip", "chess");
+  }
+
+  ProgramResult Check(const std::vector<std::string>& args = {}, const std::string& drives = "") {
+    std::vector<std::string> all = {"--check"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(all, {{"KVLDRIVES", drives.empty() ? bbs_.DriveMap() : drives}, {"KVLOPT", ""}},
+                      bbs_.Host("BBS"));
+  }
+
+  bool Has(const ProgramResult& result, const std::string& line) const {
+    return ("\n" + result.output).find("\n" + line + "\n") != std::string::npos;
+  }
+
+  TempBbs bbs_;
+};
+
+TEST_F(SetUpCheckTest, ASoundSetUpIsReportedAndEndsWithZero) {
+  // The top of the tree on disk is lower case where the two areas meet.
+  std::filesystem::rename(bbs_.Host("FILES/UPLOADS"), bbs_.Host("files/UPLOADS"));
+  std::filesystem::remove(bbs_.Host("FILES"));
+  const ProgramResult result = Check();
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const std::string& root = bbs_.Root();
+  for (const std::string& line : std::vector<std::string>{
+           "KARVEL Version 5.10: set-up check (nothing is changed)",
+           "Drives: KVLDRIVES=C=" + root,
+           "  C:\\ = " + root,
+           "Start directory: C:\\BBS = " + root + "/BBS",
+           "KVLOPT: not set",
+           "karvel.cfg: none in C:\\BBS = " + root + "/BBS, the built-in settings count.",
+           "Areas from: FIDO.SYS in C:\\BBS = " + root + "/BBS",
+           "Area 1: C:\\files\\UPLOADS  (Uploads)",
+           "  " + root + "/files/UPLOADS: found; 1 file present, 1 missing, 1 orphan",
+           "Area 2: C:\\files\\games  (Games)",
+           "  " + root + "/files/games: found; 0 files present, 0 missing, 1 orphan (no FILES.BBS yet)",
+           "Result: no problems found (exit code 0)",
+       }) {
+    EXPECT_TRUE(Has(result, line)) << line << "\n" << result.output;
+  }
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST_F(SetUpCheckTest, ABrokenSetUpSaysWhatIsWrongAndChangesNothing) {
+  // Lines a new sysop writes, an area directory that has gone, and ADOPT ALL
+  // (which would change the catalogue of a real session).
+  bbs_.WriteFile("BBS/karvel.cfg", "MAX DIR ENTRYS = 800\r\nShow Date = T\r\nADOPT ALL = T\r\nNO BAK = yes\r\n");
+  std::filesystem::remove_all(bbs_.Host("files/games"));
+  const std::string before = bbs_.ReadFile("FILES/UPLOADS/FILES.BBS");
+  const ProgramResult result = Check();
+  EXPECT_EQ(result.exitCode, 9) << result.output;
+  for (const std::string& line : std::vector<std::string>{
+           "karvel.cfg: C:\\BBS\\karvel.cfg = " + bbs_.Root() + "/BBS/karvel.cfg, 4 lines",
+           "  line 1 ignored: MAX DIR ENTRYS = 800",
+           "    no keyword at the start of the line",
+           "  line 2 ignored: Show Date = T",
+           "    no keyword at the start of the line (SHOW DATE must be written in capitals, with nothing "
+           "before it)",
+           "  line 4 ignored: NO BAK = yes",
+           "    the value of NO BAK must begin with T or F",
+           "Area 1: C:\\FILES\\UPLOADS  (Uploads)",
+           "  " + bbs_.Root() + "/FILES/UPLOADS: found; 1 file present, 1 missing, 1 orphan",
+           "Area 2: C:\\FILES\\GAMES  (Games)",
+           "  " + bbs_.Root() + "/FILES/GAMES: NOT FOUND, the area is not offered",
+           "Result: 3 karvel.cfg lines ignored, 1 area not usable (exit code 9)",
+       }) {
+    EXPECT_TRUE(Has(result, line)) << line << "\n" << result.output;
+  }
+  EXPECT_EQ(bbs_.ReadFile("FILES/UPLOADS/FILES.BBS"), before);
+  EXPECT_FALSE(bbs_.Exists("FILES/UPLOADS/FILES.BAK"));
+}
+
+TEST_F(SetUpCheckTest, WithoutKvldrivesTheHostPathsShowWhereTheAreasWereLookedFor) {
+  // Drive C is the host root: C:\FILES\UPLOADS is /FILES/UPLOADS.
+  const ProgramResult result = Check({}, "C=/");
+  EXPECT_EQ(result.exitCode, 9) << result.output;
+  EXPECT_TRUE(Has(result, "  /FILES/UPLOADS: NOT FOUND, the area is not offered")) << result.output;
+}
+
+TEST_F(SetUpCheckTest, StartUpFailuresKeepTheirExitCodes) {
+  // A list argument that names nothing, then no system files at all there.
+  std::filesystem::remove(bbs_.Host("BBS/FIDO.SYS"));
+  ProgramResult result = Check({"NOWHERE.LST"});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_TRUE(Has(result, "List argument: C:\\BBS\\NOWHERE.LST = " + bbs_.Root() +
+                              "/BBS/NOWHERE.LST is neither a file nor a directory."))
+      << result.output;
+  EXPECT_TRUE(Has(result, "  Unable to find: NOWHERE.LST")) << result.output;
+  EXPECT_TRUE(Has(result, "  FATAL ERROR Finding or Reading System File(s)")) << result.output;
+  EXPECT_TRUE(Has(result, "Result: start-up failed (exit code 1)")) << result.output;
+
+  // A start directory on no drive of the map.
+  result = Check({}, "C=" + bbs_.Host("FILES"));
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("lies outside every drive of KVLDRIVES"), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace kvl::test
