@@ -1,19 +1,26 @@
 # KARVEL: `make` builds, `make test` builds and runs every test, `make demo`
-# builds and starts the program on a generated demo BBS tree. `make asan` runs
-# the whole test suite under ASan and UBSan, `make fuzz` runs every fuzz
-# target for FUZZ_TIME seconds (docs/testing.md); each has a build directory
-# of its own.
+# builds and starts the program on a generated demo BBS tree (DEMO=systembbs
+# for the SYSTEMnn.BBS tree). `make install` (PREFIX, DESTDIR), `make
+# uninstall` (the same PREFIX and DESTDIR) and `make package` (a Debian
+# package in the build directory). `make asan` runs the whole test suite
+# under ASan and UBSan, `make fuzz` runs every fuzz target for FUZZ_TIME
+# seconds (docs/testing.md); each has a build directory of its own.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 # Empty: every target of tests/fuzz; or names such as "files_bbs remote_keys".
 FUZZ_TARGETS ?=
-PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev pkg-config tmux
+PREFIX ?= /usr/local
+DESTDIR ?=
+DEMO ?= fidosys
+# man-db renders the manual page for its test; dpkg-dev works out the Debian
+# package's dependencies.
+PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev pkg-config tmux man-db dpkg-dev
 # libFuzzer is part of clang's runtime libraries.
 FUZZ_PACKAGES := clang libclang-rt-dev
 
-.PHONY: all deps fuzz-deps configure test demo bench asan fuzz fuzz-corpus clean
+.PHONY: all deps fuzz-deps configure test demo bench install uninstall package asan fuzz fuzz-corpus clean
 
 all: configure
 	cmake --build $(BUILD)
@@ -51,11 +58,25 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 	@tools/skip_reasons $(BUILD)
 
-demo: all
-	@tools/demo $(BUILD)
+# The demo builds the program and the tree generator only.
+demo: configure
+	@tools/demo $(BUILD) $(DEMO)
 
 bench: all
 	@tools/bench $(BUILD)
+
+# Installing builds only what is installed.
+install: configure
+	cmake --build $(BUILD) --target karvel karvel_man
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: configure
+	cmake --build $(BUILD) --target karvel karvel_man
+	@tools/uninstall $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+package: configure
+	cmake --build $(BUILD) --target karvel karvel_man
+	cd $(BUILD) && cpack -G DEB
 
 # Every test, the program and the fuzz replays built with ASan and UBSan; a
 # finding fails the test that made it.

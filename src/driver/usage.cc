@@ -53,11 +53,18 @@ constexpr std::string_view kUsage =
     "  6  an area of a batch export could not be loaded\n"
     "  8  an area named in SEND was not exported (no such area, or its\n"
     "     directory not found); the other areas were exported\n"
+    "  9  --check found something to mend\n"
     "  10 closing the area list file failed   11 closing FIDO.SYS failed\n"
     "  20 the caller is gone (link closed or hung up)\n"
     "  100 reading a FILES.BBS failed part-way (program stopped with a report)\n"
     "  101 writing an export file failed (program stopped with a report)\n"
     "\n"
+    "Long options (before any SEND word):\n"
+    "  --quiet    a batch export prints nothing on success; every failure is\n"
+    "             one plain line on standard error (for cron)\n"
+    "  --check    checks the set-up and changes nothing: karvel.cfg lines that\n"
+    "             are ignored and why, the drives, every area with its host\n"
+    "             path and its files; exit 0, or 9 when something is amiss\n"
     "  --help     this text          --version  the version\n";
 
 void Print(std::string_view text) {

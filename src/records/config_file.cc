@@ -218,6 +218,12 @@ void ApplyConfigLine(const std::string& line, Settings& target) {
   ApplyLine(line, target, keyword);
 }
 
+std::vector<std::string> ConfigKeywordNames() {
+  std::vector<std::string> names;
+  for (const Keyword& keyword : kKeywords) names.emplace_back(keyword.text);
+  return names;
+}
+
 std::string IgnoredConfigLineReason(const std::string& line) {
   Settings scratch;
   const Keyword* keyword = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "records/settings.h"
 
@@ -23,6 +24,9 @@ inline constexpr int16_t kMaxTempAreas = 999;
 // hexadecimal after "$". Only the low 16 bits count. False when the text is
 // not a number as a whole.
 bool ParseConfigNumber(const std::string& text, uint16_t& lowBits);
+
+// The keywords of karvel.cfg, in the order they are tried.
+std::vector<std::string> ConfigKeywordNames();
 
 // Applies one line of karvel.cfg to `target`. Comment lines, lines naming no
 // keyword and values that do not fit their keyword change nothing.

@@ -41,7 +41,8 @@ TEST(UsageTest, HelpNamesEverythingTheUserCanGive) {
   EXPECT_TRUE(run.handled);
   EXPECT_EQ(run.exitCode, 0);
   for (const char* part : {"Usage: karvel", "SEND", "KVLOPT", "KVLDRIVES", "karvel.cfg", "Exit codes",
-                           "20 the caller is gone", "100 reading", "101 writing", "--version"}) {
+                           "20 the caller is gone", "100 reading", "101 writing", "--version", "--quiet",
+                           "--check", "  8  ", "  9  "}) {
     EXPECT_NE(run.output.find(part), std::string::npos) << part;
   }
   for (char letter : std::string("ABCDHILNUZ")) {

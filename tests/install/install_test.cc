@@ -1,0 +1,239 @@
+// What an installation brings: the manual page (rendered by man(1) without
+// a warning, naming every switch, karvel.cfg keyword and exit code of the
+// README), the example karvel.cfg, `cmake --install` with DESTDIR and its
+// undoing, and the Debian package installed into a scratch root.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "records/config_file.h"
+#include "records/settings.h"
+#include "records/settings_text.h"
+#include "support/temp_bbs.h"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSource = KARVEL_SOURCE_DIR;
+const std::string kBuild = KVL_BUILD_DIR;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+CommandResult Shell(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool HaveCommand(const std::string& name) { return Shell("command -v " + name).status == 0; }
+
+// The manual page as man(1) shows it, every run of blanks and line ends made
+// one blank, so that a name broken over two lines is still found.
+std::string RenderedManPage(const std::string& page, std::string* warnings = nullptr) {
+  const std::string errors = kBuild + "/man-warnings.txt";
+  const CommandResult run =
+      Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "' 2>'" + errors + "'");
+  if (warnings != nullptr) *warnings = ReadText(errors);
+  fs::remove(errors);
+  return std::regex_replace(run.output, std::regex("\\s+"), " ");
+}
+
+// The names in the first column of the README's first table after the
+// heading: the backquoted ones, or the whole cell when nothing is quoted.
+std::vector<std::string> FirstColumnOf(const std::string& readme, const std::string& heading) {
+  std::vector<std::string> names;
+  std::size_t at = readme.find("\n## " + heading + "\n");
+  if (at == std::string::npos) return names;
+  std::istringstream lines(readme.substr(at + 1));
+  std::string line;
+  bool inTable = false;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) {
+    if (line.rfind("## ", 0) == 0) break;
+    if (line.rfind("|", 0) != 0) {
+      if (inTable) break;
+      continue;
+    }
+    const bool header = !inTable;
+    inTable = true;
+    const std::string cell = line.substr(1, line.find('|', 1) - 1);
+    if (header || cell.find("---") != std::string::npos) continue;
+    const std::regex quoted("`([^`]+)`");
+    bool any = false;
+    for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it) {
+      names.push_back((*it)[1]);
+      any = true;
+    }
+    if (!any) {
+      const std::size_t first = cell.find_first_not_of(' ');
+      const std::size_t last = cell.find_last_not_of(' ');
+      if (first != std::string::npos) names.push_back(cell.substr(first, last - first + 1));
+    }
+  }
+  return names;
+}
+
+class ManPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveCommand("man")) GTEST_SKIP() << "man(1) is not installed (the man-db package)";
+  }
+};
+
+TEST_F(ManPageTest, RendersWithoutAWarning) {
+  std::string warnings;
+  const std::string page = RenderedManPage(kSource + "/man/karvel.1", &warnings);
+  EXPECT_EQ(warnings, "");
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
+                              "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_NE(page.find(std::string(" ") + section + " "), std::string::npos) << section;
+  }
+}
+
+TEST_F(ManPageTest, NamesEverySwitchKeywordAndExitCodeOfTheReadme) {
+  const std::string readme = ReadText(kSource + "/README.md");
+  const std::string page = RenderedManPage(kSource + "/man/karvel.1");
+  const std::string options = page.substr(page.find(" OPTIONS "), page.find(" ENVIRONMENT ") - page.find(" OPTIONS "));
+  const std::string files = page.substr(page.find(" FILES "), page.find(" EXIT STATUS ") - page.find(" FILES "));
+  const std::string exits = page.substr(page.find(" EXIT STATUS "), page.find(" EXAMPLES ") - page.find(" EXIT STATUS "));
+
+  const std::vector<std::string> switches = FirstColumnOf(readme, "Command line");
+  ASSERT_EQ(switches.size(), 10u);
+  for (const std::string& letter : switches) {
+    EXPECT_NE(options.find(" " + letter + " "), std::string::npos) << "switch " << letter;
+  }
+  for (const char* option : {"--help", "--version", "--quiet", "--check"}) {
+    EXPECT_NE(options.find(option), std::string::npos) << option;
+    EXPECT_NE(readme.find(option), std::string::npos) << option << " is not in the README";
+  }
+
+  // The README's keywords, and every keyword the program knows.
+  std::vector<std::string> keywords = FirstColumnOf(readme, "karvel.cfg");
+  ASSERT_GE(keywords.size(), 14u);
+  for (const std::string& keyword : ConfigKeywordNames()) keywords.push_back(keyword);
+  for (const std::string& keyword : keywords) {
+    EXPECT_NE(files.find(keyword), std::string::npos) << "keyword " << keyword;
+  }
+
+  const std::vector<std::string> codes = FirstColumnOf(readme, "Exit codes");
+  ASSERT_GE(codes.size(), 12u);
+  for (const std::string& code : codes) {
+    EXPECT_NE(exits.find(" " + code + " "), std::string::npos) << "exit code " << code;
+  }
+}
+
+TEST(ExampleConfigTest, EveryKeywordStandsCommentedWithItsBuiltInValue) {
+  const std::string text = ReadText(kSource + "/examples/karvel.cfg");
+  std::istringstream lines(text);
+  std::string line;
+  Settings asShipped;
+  Settings uncommented;
+  std::set<std::string> shown;
+  const std::vector<std::string> names = ConfigKeywordNames();
+  while (std::getline(lines, line)) {
+    ASSERT_TRUE(line.empty() || line[0] == ';') << "not a comment: " << line;
+    EXPECT_LE(line.size(), 80u) << line;
+    ApplyConfigLine(line, asShipped);
+    // ";KEYWORD = value": without its ";" the line counts and sets the value
+    // the program has built in.
+    for (const std::string& name : names) {
+      if (line.rfind(";" + name + " =", 0) != 0) continue;
+      const std::string setting = line.substr(1);
+      EXPECT_EQ(IgnoredConfigLineReason(setting), "") << setting;
+      ApplyConfigLine(setting, uncommented);
+      shown.insert(name);
+    }
+  }
+  EXPECT_EQ(SettingsText(asShipped), SettingsText(Settings{})) << "the file as shipped changes nothing";
+  EXPECT_EQ(SettingsText(uncommented), SettingsText(Settings{})) << "a value differs from the built-in one";
+  for (const std::string& name : names) EXPECT_TRUE(shown.count(name)) << name << " is missing";
+}
+
+// `cmake --install` with DESTDIR puts the program, the manual page, the
+// documents and the example in place, and the program runs from there;
+// `make uninstall` (tools/uninstall) takes every file away again.
+TEST(InstallTest, InstallWithDestdirAndUninstall) {
+  TempBbs scratch;
+  const std::string root = scratch.Root();
+  const CommandResult install = Shell("DESTDIR='" + root + "' '" KVL_CMAKE "' --install '" + kBuild +
+                                      "' --prefix /usr/local --component karvel");
+  ASSERT_EQ(install.status, 0) << install.output;
+  for (const char* file : {"bin/karvel", "share/man/man1/karvel.1.gz", "share/doc/karvel/README.md",
+                           "share/doc/karvel/docs/door.md", "share/doc/karvel/docs/architecture.md",
+                           "share/doc/karvel/examples/karvel.cfg"}) {
+    EXPECT_TRUE(fs::exists(root + "/usr/local/" + file)) << file;
+  }
+  const CommandResult version = Shell("'" + root + "/usr/local/bin/karvel' --version");
+  EXPECT_EQ(version.output, "KARVEL Version 5.10\n");
+  EXPECT_EQ(version.status, 0);
+
+  const CommandResult uninstall =
+      Shell("'" + kSource + "/tools/uninstall' '" + kBuild + "' /usr/local '" + root + "'");
+  ASSERT_EQ(uninstall.status, 0) << uninstall.output;
+  for (const char* gone : {"bin/karvel", "share/man/man1/karvel.1.gz", "share/doc/karvel"}) {
+    EXPECT_FALSE(fs::exists(root + "/usr/local/" + gone)) << gone;
+  }
+}
+
+// The Debian package: its runtime dependencies, and the program and its
+// manual page taken out of it into a scratch root work from there.
+TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
+  if (!HaveCommand("dpkg-deb") || !HaveCommand("dpkg-shlibdeps")) {
+    GTEST_SKIP() << "dpkg-deb and dpkg-shlibdeps are needed (the dpkg-dev package)";
+  }
+  TempBbs scratch;
+  const std::string out = scratch.Root() + "/out";
+  const std::string root = scratch.Root() + "/root";
+  const CommandResult pack =
+      Shell("'" KVL_CPACK "' -G DEB --config '" + kBuild + "/CPackConfig.cmake' -B '" + out + "'");
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  const std::string deb = out + "/karvel_5.10_" + Shell("dpkg --print-architecture").output;
+  const std::string package = deb.substr(0, deb.size() - 1) + ".deb";
+  ASSERT_TRUE(fs::exists(package)) << pack.output;
+
+  const CommandResult depends = Shell("dpkg-deb -f '" + package + "' Depends");
+  for (const char* library : {"libc6", "libstdc++6", "libtinfo6"}) {
+    EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+  }
+  EXPECT_EQ(depends.output.find("libvterm"), std::string::npos) << "libvterm is for the tests only";
+
+  ASSERT_EQ(Shell("dpkg-deb -x '" + package + "' '" + root + "'").status, 0);
+  const CommandResult version = Shell("'" + root + "/usr/bin/karvel' --version");
+  EXPECT_EQ(version.output, "KARVEL Version 5.10\n");
+  EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/examples/karvel.cfg"));
+  if (HaveCommand("man")) {
+    std::string warnings;
+    const std::string page = RenderedManPage(root + "/usr/share/man/man1/karvel.1.gz", &warnings);
+    EXPECT_EQ(warnings, "");
+    EXPECT_NE(page.find("karvel - keep the FILES.BBS catalogues"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
