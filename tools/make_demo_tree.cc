@@ -1,13 +1,17 @@
-// Writes the demo BBS that `make demo` starts KARVEL on: a FIDO.SYS with
-// several file areas, a CALLER.SYS, an area list file, and areas whose
+// Writes the demo BBS that `make demo` starts KARVEL on: file areas whose
 // FILES.BBS holds comments, present and missing files, with orphans beside
-// them and DIR.BBS descriptions. Everything is made here from readable field
-// values through the system-file builders of the tests.
+// them and DIR.BBS descriptions, a real ZIP archive and a long README.TXT
+// among the files; and two ways to find the areas: BBS holds a FIDO.SYS, a
+// CALLER.SYS and an area list file, SYSBBS one SYSTEMnn.BBS file per area
+// (whose descriptions come from DIR.BBS, so that Ctrl-E writes it).
+// Everything is made here from readable field values through the
+// system-file builders of the tests.
 //
 //   make_demo_tree DIR
 //
 // DIR is made afresh: an existing DIR is removed first, but only when it is
 // empty or an earlier demo tree (it holds the marker file .karvel-demo).
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,9 +59,13 @@ class Tree {
     std::string bytes(file.size, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 26);
     const std::string relative = dir + "/" + file.name;
-    if (!Write(relative, bytes)) return;
+    if (Write(relative, bytes)) Date(relative, file.date);
+  }
+
+  // Sets a file's date and time (local time).
+  void Date(const std::string& relative, kvl::dos::DateTime date) {
     struct utimbuf times;
-    times.actime = times.modtime = kvl::dos::HostTimeFromDos(kvl::dos::PackDosTime(file.date));
+    times.actime = times.modtime = kvl::dos::HostTimeFromDos(kvl::dos::PackDosTime(date));
     utime((root_ / relative).c_str(), &times);
   }
 
@@ -73,6 +81,112 @@ class Tree {
   fs::path root_;
   bool ok_ = true;
 };
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void Put16(std::string& out, uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+struct ZipMember {
+  std::string name;
+  std::string bytes;
+};
+
+// A ZIP archive of the members, stored without compression: a real archive
+// that unzip lists and tests, and whose headers the hex view shows.
+std::string ZipArchive(const std::vector<ZipMember>& members, kvl::dos::DateTime date) {
+  const uint32_t dosTime = kvl::dos::PackDosTime(date);
+  std::string archive;
+  std::string directory;
+  for (const ZipMember& member : members) {
+    const uint32_t offset = static_cast<uint32_t>(archive.size());
+    const uint32_t crc = Crc32(member.bytes);
+    const uint32_t size = static_cast<uint32_t>(member.bytes.size());
+    std::string common;
+    Put16(common, 10);  // version needed: 1.0
+    Put16(common, 0);   // flags
+    Put16(common, 0);   // stored
+    Put16(common, dosTime & 0xFFFF);
+    Put16(common, dosTime >> 16);
+    Put32(common, crc);
+    Put32(common, size);
+    Put32(common, size);
+    Put16(common, static_cast<uint32_t>(member.name.size()));
+    Put16(common, 0);  // no extra field
+    Put32(archive, 0x04034B50);
+    archive += common + member.name + member.bytes;
+    Put32(directory, 0x02014B50);
+    Put16(directory, 10);  // made by: version 1.0, MS-DOS
+    directory += common;
+    Put16(directory, 0);  // comment length
+    Put16(directory, 0);  // disk
+    Put16(directory, 0);  // internal attributes
+    Put32(directory, 0x20);  // archive bit
+    Put32(directory, offset);
+    directory += member.name;
+  }
+  const uint32_t directoryAt = static_cast<uint32_t>(archive.size());
+  archive += directory;
+  Put32(archive, 0x06054B50);
+  Put16(archive, 0);
+  Put16(archive, 0);
+  Put16(archive, static_cast<uint32_t>(members.size()));
+  Put16(archive, static_cast<uint32_t>(members.size()));
+  Put32(archive, static_cast<uint32_t>(directory.size()));
+  Put32(archive, directoryAt);
+  Put16(archive, 0);
+  return archive;
+}
+
+// A README of the kind uploads come with: many lines, to page through in
+// the viewer.
+std::string ReadmeText() {
+  std::vector<std::string> lines = {
+      "NEWGAME 1.0 - a game of tiles for DOS",
+      "=====================================",
+      "",
+      "Thank you for trying NEWGAME. This file tells how to install it,",
+      "how to play it and what is new in this version.",
+      "",
+      "CONTENTS",
+      "  1. Installing",
+      "  2. Playing",
+      "  3. Keys",
+      "  4. Levels",
+      "  5. What is new",
+      "  6. Registering",
+      "",
+  };
+  const char* sections[] = {"1. INSTALLING", "2. PLAYING", "3. KEYS", "4. LEVELS", "5. WHAT IS NEW",
+                            "6. REGISTERING"};
+  int paragraph = 0;
+  for (const char* section : sections) {
+    lines.push_back(section);
+    lines.push_back("");
+    for (int i = 1; i <= 12; ++i) {
+      ++paragraph;
+      lines.push_back("  " + std::to_string(paragraph) + ". A line of the " + std::string(section + 3) +
+                      " part, line " + std::to_string(i) + " of 12.");
+    }
+    lines.push_back("");
+  }
+  lines.push_back("-- end of README.TXT --");
+  return kvl::test::CrLfLines(lines);
+}
 
 // FILES.BBS text: CR LF lines and a Ctrl-Z, as the BBS keeps it.
 std::string FilesBbs(const std::vector<std::string>& lines) {
@@ -101,6 +215,11 @@ void WriteSystemFiles(Tree& tree) {
                                   "C:\\FILES\\UTILS Utilities",
                                   "C:\\FILES\\DOCS Documents",
                               }));
+  // The same areas as a board that keeps one SYSTEMnn.BBS file per area.
+  int number = 0;
+  for (const FidoArea& area : areas) {
+    tree.Write("SYSBBS/SYSTEM" + std::to_string(++number) + ".BBS", kvl::test::SystemBbsBytes(area.path));
+  }
 }
 
 void WriteUploads(Tree& tree) {
@@ -121,12 +240,19 @@ void WriteUploads(Tree& tree) {
   for (const DemoFile& file : {DemoFile{"QEDIT30.ZIP", 61234, {1995, 3, 11, 20, 15, 0}},
                                DemoFile{"PACKER20.EXE", 202574, {1993, 2, 1, 2, 4, 0}},
                                DemoFile{"MODEMDOC.ZIP", 14022, {1995, 9, 28, 9, 0, 0}},
-                               DemoFile{"ANSIART.ZIP", 33880, {1996, 1, 5, 23, 42, 0}},
-                               // Orphans: in the directory, not in FILES.BBS.
-                               DemoFile{"NEWGAME.ZIP", 88411, {1996, 2, 14, 18, 30, 0}},
-                               DemoFile{"README.TXT", 2310, {1996, 2, 14, 18, 31, 0}}}) {
+                               DemoFile{"ANSIART.ZIP", 33880, {1996, 1, 5, 23, 42, 0}}}) {
     tree.File(dir, file);
   }
+  // Orphans: in the directory, not in FILES.BBS. NEWGAME.ZIP is a real
+  // archive (V shows its binary headers), README.TXT a long text.
+  const std::string readme = ReadmeText();
+  tree.Write(dir + "/NEWGAME.ZIP", ZipArchive({{"README.TXT", readme},
+                                               {"NEWGAME.EXE", std::string("MZ") + std::string(600, '\x90')},
+                                               {"TILES.DAT", std::string(256, '\x01')}},
+                                              {1996, 2, 14, 18, 30, 0}));
+  tree.Date(dir + "/NEWGAME.ZIP", {1996, 2, 14, 18, 30, 0});
+  tree.Write(dir + "/README.TXT", readme);
+  tree.Date(dir + "/README.TXT", {1996, 2, 14, 18, 31, 0});
 }
 
 void WriteGames(Tree& tree) {
