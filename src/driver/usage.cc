@@ -58,6 +58,7 @@ constexpr std::string_view kUsage =
     "  20 the caller is gone (link closed or hung up)\n"
     "  100 reading a FILES.BBS failed part-way (program stopped with a report)\n"
     "  101 writing an export file failed (program stopped with a report)\n"
+    "  143 SIGTERM: ended as at a hang-up, the edited area written back first\n"
     "\n"
     "Long options (before any SEND word):\n"
     "  --quiet    a batch export prints nothing on success; every failure is\n"

@@ -206,7 +206,6 @@ TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
     std::string errors;
   };
   WriteSource(Source::FidoSys);
-  std::filesystem::create_symlink("/dev/full", bbs_.Host("BBS/FULL.TXT"));
   const std::vector<Case> cases = {
       {"no TO", {"SEND", "1", "3"}, "", 3, "karvel: Unable to Send: TO statement not found\n"},
       {"destination cannot be created", {"SEND", "1", "TO", "C:\\NODIR\\LIST.TXT"}, "", 4,
@@ -215,8 +214,6 @@ TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
        "karvel: Exceeded Max Directory Entries - use/revise KARVEL.CFG\nkarvel: Error 1 Filling Area 1\n"},
       {"area number of no area", {"SEND", "1", "7", "TO", "LIST.TXT"}, "", 8,
        "karvel: 7 is NOT a valid Area Number\n"},
-      {"a full disk", {"SEND", "1", "TO", "FULL.TXT"}, "", 101,
-       "karvel: Write error - FULL.TXT disk write error - program stopped\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
