@@ -58,7 +58,7 @@ class RemoteTerminal : public Terminal {
 }  // namespace
 
 std::unique_ptr<Terminal> MakeRemoteTerminal(int inFd, int outFd) {
-  return std::make_unique<RemoteTerminal>(inFd, outFd);
+  return WithRedraw(std::make_unique<RemoteTerminal>(inFd, outFd));
 }
 
 }  // namespace kvl

@@ -12,6 +12,10 @@
 
 namespace kvl {
 
+// Ctrl-L: at a key wait the screen is drawn again (a local terminal that was
+// resized sends it too). It is bound to nothing else.
+inline constexpr uint8_t kRedrawKey = 12;
+
 class Terminal {
  public:
   virtual ~Terminal() = default;

@@ -12,10 +12,18 @@ namespace kvl {
 
 // The remote caller's link: keys from inFd, ANSI output to outFd. A terminal
 // inFd goes into raw mode until the terminal is destroyed or suspended.
+// Ctrl-L draws the screen again (WithRedraw).
 std::unique_ptr<Terminal> MakeRemoteTerminal(int inFd, int outFd);
 // The local terminal (/dev/tty through terminfo); null when there is none, or
 // when its terminfo entry cannot place the cursor or clear (TERM=dumb).
+// Smaller than 80x25, it says so on one line at a key wait and waits until it
+// is made larger; a resize and Ctrl-L draw the screen again (WithRedraw).
 std::unique_ptr<Terminal> MakeLocalTerminal();
+// Keeps an image of what the terminal shows and draws it all again when the
+// key kRedrawKey (Ctrl-L) arrives at a key wait, which then goes on: the key
+// never reaches the program.
+std::unique_ptr<Terminal> WithRedraw(std::unique_ptr<Terminal> terminal);
+
 // A terminal without a screen: the text written is cut into lines (at each
 // line end, and where the cursor is moved or the output flushed after some
 // text), escape sequences and other control bytes taken out, and each line is

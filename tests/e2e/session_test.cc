@@ -84,6 +84,35 @@ TEST_F(SessionTest, RoundTripThroughAnAreaLeavesAnUnchangedListingAlone) {
   EXPECT_EQ(session.Screen().CursorRow(), 20);
 }
 
+// Ctrl-L draws the whole screen again at any key wait: the menu's prompt, the
+// editor's command key and the field editor; the key itself changes nothing.
+TEST_F(SessionTest, CtrlLDrawsTheScreenAgainAtEveryKeyWait) {
+  ProgramSession session({}, Env(), StartDir());
+  const std::vector<std::string> steps = {"", "1\r", "E", "\x12 and more"};
+  ASSERT_TRUE(session.WaitForKeyWait());
+  for (const std::string& keys : steps) {
+    if (!keys.empty()) {
+      ASSERT_TRUE(session.Send(keys));
+    }
+    const std::string before = session.Screen().Dump();
+    const std::size_t written = session.Output().size();
+    ASSERT_TRUE(session.Send("\x0c"));
+    const std::string repaint = session.Output().substr(written);
+    EXPECT_EQ(session.Screen().Dump(), before) << "after " << testing::PrintToString(keys);
+    // The whole screen went out again: its first and last rows included.
+    EXPECT_NE(repaint.find(session.Screen().RowTrimmed(1).substr(15)), std::string::npos) << keys;
+    EXPECT_GE(repaint.size(), 25u * 80u) << keys;
+  }
+  ASSERT_TRUE(session.Send("\r"));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+  // The description typed in the field holds no Ctrl-L.
+  const std::string catalogue = bbs_.ReadFile("FILES/MAIN/FILES.BBS");
+  EXPECT_NE(catalogue.find(" and more\r\n"), std::string::npos) << catalogue;
+  EXPECT_EQ(catalogue.find('\x0c'), std::string::npos);
+}
+
 TEST_F(SessionTest, EmptyAreaShowsThePlaceholderAndWritesNothing) {
   ProgramSession session({}, Env(), StartDir());
   ASSERT_TRUE(session.Send("2\r"));
