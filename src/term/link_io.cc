@@ -116,14 +116,22 @@ KeySource::Wait KeySource::ReadInput(int timeoutMs) {
       link_.Lose();
       return Wait::Gone;
     }
-    pollfd waitFor[2] = {{fd_, POLLIN, 0}, {hangupFd, POLLIN, 0}};
-    int ready = poll(waitFor, hangupFd >= 0 ? 2 : 1, timeoutMs);
+    pollfd waitFor[3] = {{fd_, POLLIN, 0}, {hangupFd, POLLIN, 0}, {resizeFd_, POLLIN, 0}};
+    int ready = poll(waitFor, 3, timeoutMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       endOfInput_ = true;
       return Wait::Gone;
     }
     if (ready == 0) return Wait::Timeout;
+    if (waitFor[2].revents & POLLIN) {
+      // A resize: every signal so far counts once, as one request to draw.
+      char drained[64];
+      while (read(resizeFd_, drained, sizeof drained) > 0) {
+      }
+      keys_.push_back(kRedrawKey);
+      return Wait::Data;
+    }
     if (waitFor[0].revents == 0) continue;  // the hang-up pipe: seen above
     if (waitFor[0].revents & POLLNVAL) {
       endOfInput_ = true;

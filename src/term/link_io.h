@@ -51,6 +51,9 @@ class KeySource {
 
   // Waits for a key, blocked in poll(); Escape (27) once the link is gone.
   uint8_t GetKey();
+  // From now on a resize of the terminal (fd readable, ResizeWatchFd) comes
+  // as the key kRedrawKey, so that the screen is drawn again.
+  void WatchResizes(int fd) { resizeFd_ = fd; }
   // True when a key can be read without waiting; never blocks.
   bool KeyWaiting();
 
@@ -72,6 +75,7 @@ class KeySource {
   TelnetFilter telnet_;
   int escWaitMs_;
   int keyWaitFd_;
+  int resizeFd_ = -1;
   LinkState& link_;
   OutputChannel& output_;
   std::deque<uint8_t> keys_;  // decoded, not yet taken (the push-back slot)

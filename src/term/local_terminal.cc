@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <memory>
 #include <string>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -22,12 +23,14 @@
 #include "term/terminal_factory.h"
 #include "term/tty_mode.h"
 
-
 namespace kvl {
 namespace {
 
 // A lone ESC with nothing behind it for this long is the Escape key.
 constexpr int kLocalEscWaitMs = 50;
+// The screen the program draws: a smaller terminal cannot show it.
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
 
 // Whether the user's locale writes UTF-8, asked without changing the
 // program's own locale.
@@ -49,6 +52,7 @@ class LocalTerminal : public Terminal {
         keys_(fd, caps_.Decoder(), LinkBytes::AsRead, kLocalEscWaitMs, KeyWaitFdFromEnvironment(), link_,
               output_) {
     raw_.Enter(fd_, caps_.Reset());
+    keys_.WatchResizes(ResizeWatchFd());
   }
   ~LocalTerminal() override {
     Suspend();
@@ -62,7 +66,21 @@ class LocalTerminal : public Terminal {
   void GotoXY(int col, int row) override { output_.Append(caps_.GotoXY(col, row)); }
   void ClearScreen() override { output_.Append(caps_.ClearScreen()); }
   void ClearEol() override { output_.Append(caps_.ClearEol()); }
-  uint8_t GetKey() override { return keys_.GetKey(); }
+  uint8_t GetKey() override {
+    if (!TooSmall()) return keys_.GetKey();
+    // Smaller than the screen: one line says so, and the program waits until
+    // the terminal is made larger. Keys typed meanwhile are dropped, as what
+    // they would do cannot be seen; a resize comes as kRedrawKey.
+    while (TooSmall()) {
+      ShowTooSmall();
+      keys_.GetKey();
+      if (link_.gone) return keys_.GetKey();  // Escape, from now on
+    }
+    output_.Append(caps_.Reset());
+    output_.Append(caps_.ClearScreen());
+    // Now the screen fits: it is drawn again (WithRedraw).
+    return kRedrawKey;
+  }
   bool KeyWaiting() override { return keys_.KeyWaiting(); }
   void Flush() override { output_.Flush(); }
   void Suspend() override {
@@ -80,7 +98,28 @@ class LocalTerminal : public Terminal {
   }
 
  private:
+  // The terminal's size, when it can be asked; false when it is large enough
+  // or unknown.
+  bool TooSmall() {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    cols_ = size.ws_col;
+    rows_ = size.ws_row;
+    return cols_ < kScreenCols || rows_ < kScreenRows;
+  }
+
+  void ShowTooSmall() {
+    output_.Append(caps_.Reset());
+    output_.Append(caps_.ClearScreen());
+    output_.Append(caps_.GotoXY(1, 1));
+    output_.Append("Terminal " + std::to_string(cols_) + "x" + std::to_string(rows_) + " is too small: KARVEL needs " +
+                   std::to_string(kScreenCols) + "x" + std::to_string(kScreenRows) + ".");
+    output_.Flush();
+  }
+
   int fd_;
+  int cols_ = 0;
+  int rows_ = 0;
   LocalCaps caps_;
   bool utf8_;
   LinkState link_;
@@ -105,7 +144,7 @@ std::unique_ptr<Terminal> MakeLocalTerminal() {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<LocalTerminal>(fd, std::move(caps), LocaleIsUtf8());
+  return WithRedraw(std::make_unique<LocalTerminal>(fd, std::move(caps), LocaleIsUtf8()));
 }
 
 }  // namespace kvl

@@ -86,6 +86,15 @@ void OnHangup(int sig) {
   errno = saved;
 }
 
+int resizePipe[2] = {-1, -1};
+
+void OnResize(int) {
+  int saved = errno;
+  ssize_t ignored = write(resizePipe[1], "r", 1);
+  (void)ignored;
+  errno = saved;
+}
+
 }  // namespace
 
 RawMode::~RawMode() { Leave(); }
@@ -143,6 +152,21 @@ int HangupWatchFd() {
     }
   }
   return hangupPipe[0];
+}
+
+int ResizeWatchFd() {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    if (pipe2(resizePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+      struct sigaction action {};
+      action.sa_handler = OnResize;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = SA_RESTART;
+      sigaction(SIGWINCH, &action, nullptr);
+    }
+  }
+  return resizePipe[0];
 }
 
 bool HangupSeen() { return hangupSeen != 0; }

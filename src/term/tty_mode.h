@@ -33,6 +33,9 @@ class RawMode {
 // broken link shows as a failed write. SIGTERM counts as a hang-up too.
 // Returns the descriptor that becomes readable when either has come.
 int HangupWatchFd();
+// Starts the resize watch (once per process): the descriptor becomes readable
+// each time SIGWINCH has come (the terminal was resized).
+int ResizeWatchFd();
 // True once SIGHUP or SIGTERM has come.
 bool HangupSeen();
 // True once SIGTERM has come (the program was told to end).

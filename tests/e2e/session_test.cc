@@ -354,8 +354,12 @@ class TmuxPane {
   std::string Tmux(const std::string& arguments) const {
     return RunCommand("tmux -L " + socket_ + " -f /dev/null " + arguments);
   }
-  void Start(const std::string& shellCommand) const {
-    Tmux("new-session -d -s kvl -x 80 -y 25 '" + shellCommand + "'");
+  void Start(const std::string& shellCommand, int cols = 80, int rows = 25) const {
+    Tmux("new-session -d -s kvl -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " '" +
+         shellCommand + "'");
+  }
+  void Resize(int cols, int rows) const {
+    Tmux("resize-window -t kvl -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
   void Keys(const std::string& keys) const { Tmux("send-keys -t kvl " + keys); }
   std::vector<std::string> Capture() const {
@@ -418,6 +422,37 @@ TEST_F(SessionTest, LocalModeInARealTerminal) {
   EXPECT_NE(stty.find(" icanon"), std::string::npos) << stty;
   EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
   EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+}
+
+
+// A local terminal smaller than the screen says so on one line, with both
+// sizes, and the program waits; made large enough, it shows the whole screen
+// at once, and a later resize draws it again.
+TEST_F(SessionTest, ASmallLocalTerminalWaitsUntilItIsMadeLarger) {
+  if (RunCommand("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane;
+  pane.Start("cd " + StartDir() + " && KVLDRIVES=" + bbs_.DriveMap() + " " + KARVEL_BINARY +
+                 " L; echo \"[exit $?]\"; exec cat",
+             72, 20);
+  std::vector<std::string> rows = pane.WaitFor("too small");
+  EXPECT_EQ(rows[0], "Terminal 72x20 is too small: KARVEL needs 80x25.");
+  // Keys typed meanwhile do nothing (Q would quit the menu).
+  pane.Keys("q");
+  pane.Resize(100, 30);
+  rows = pane.WaitFor("<Q>uit");
+  EXPECT_NE(rows[0].find("KARVEL Utility  Version 5.10"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[2].rfind("   1= MAIN        2= EMPTY       3= NEW", 0), 0u) << rows[2];
+  EXPECT_EQ(rows[21].rfind(kMenuPrompt, 0), 0u) << rows[21];
+  EXPECT_EQ(rows[23].rfind("Local  Sysop  Esc=~  useEOF  heap=", 0), 0u) << rows[23];
+
+  // Smaller again and back: the message, then the screen as it was.
+  pane.Resize(60, 25);
+  pane.WaitFor("Terminal 60x25 is too small");
+  pane.Resize(80, 25);
+  rows = pane.WaitFor("<Q>uit");
+  EXPECT_EQ(rows[2].rfind("   1= MAIN", 0), 0u) << rows[2];
+  pane.Keys("q");
+  rows = pane.WaitFor("[exit 0]");
 }
 
 }  // namespace
