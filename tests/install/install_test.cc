@@ -1,7 +1,7 @@
 // What an installation brings: the manual page (rendered by man(1) without
 // a warning, naming every switch, karvel.cfg keyword and exit code of the
 // README), the example karvel.cfg, `cmake --install` with DESTDIR and its
-// undoing, and the Debian package installed into a scratch root.
+// undoing, and the Debian package installed by dpkg into a scratch root.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -201,11 +201,14 @@ TEST(InstallTest, InstallWithDestdirAndUninstall) {
   }
 }
 
-// The Debian package: its runtime dependencies, and the program and its
-// manual page taken out of it into a scratch root work from there.
+// The Debian package: its runtime dependencies (the libraries the program
+// links, all of them present on this system, which runs it), and the
+// package installed by dpkg into a scratch root, run from there and removed
+// again. The scratch root has no C library of its own, so dpkg is told not to
+// look for the dependencies there.
 TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
-  if (!HaveCommand("dpkg-deb") || !HaveCommand("dpkg-shlibdeps")) {
-    GTEST_SKIP() << "dpkg-deb and dpkg-shlibdeps are needed (the dpkg-dev package)";
+  if (!HaveCommand("dpkg") || !HaveCommand("dpkg-shlibdeps")) {
+    GTEST_SKIP() << "dpkg and dpkg-shlibdeps are needed (the dpkg-dev package)";
   }
   TempBbs scratch;
   const std::string out = scratch.Root() + "/out";
@@ -213,26 +216,42 @@ TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
   const CommandResult pack =
       Shell("'" KVL_CPACK "' -G DEB --config '" + kBuild + "/CPackConfig.cmake' -B '" + out + "'");
   ASSERT_EQ(pack.status, 0) << pack.output;
-  const std::string deb = out + "/karvel_5.10_" + Shell("dpkg --print-architecture").output;
-  const std::string package = deb.substr(0, deb.size() - 1) + ".deb";
+  std::string architecture = Shell("dpkg --print-architecture").output;
+  architecture.pop_back();
+  const std::string package = out + "/karvel_5.10_" + architecture + ".deb";
   ASSERT_TRUE(fs::exists(package)) << pack.output;
 
-  const CommandResult depends = Shell("dpkg-deb -f '" + package + "' Depends");
+  const std::string depends = Shell("dpkg-deb -f '" + package + "' Depends").output;
   for (const char* library : {"libc6", "libstdc++6", "libtinfo6"}) {
-    EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
-  EXPECT_EQ(depends.output.find("libvterm"), std::string::npos) << "libvterm is for the tests only";
+  EXPECT_EQ(depends.find("libvterm"), std::string::npos) << "libvterm is for the tests only";
+  for (const std::string name : {"libc6", "libstdc++6", "libtinfo6"}) {
+    EXPECT_EQ(Shell("dpkg-query -W -f='${Status}' " + name + " | grep -q 'install ok installed'").status, 0)
+        << name;
+  }
 
-  ASSERT_EQ(Shell("dpkg-deb -x '" + package + "' '" + root + "'").status, 0);
+  fs::create_directories(root + "/var/lib/dpkg/info");
+  fs::create_directories(root + "/var/lib/dpkg/updates");
+  std::ofstream(root + "/var/lib/dpkg/status").close();
+  const std::string dpkg = "dpkg --root='" + root + "' --log=/dev/null --force-depends ";
+  const CommandResult install = Shell(dpkg + "-i '" + package + "'");
+  ASSERT_EQ(install.status, 0) << install.output;
+  EXPECT_NE(Shell(dpkg + "-s karvel").output.find("Status: install ok installed"), std::string::npos);
   const CommandResult version = Shell("'" + root + "/usr/bin/karvel' --version");
   EXPECT_EQ(version.output, "KARVEL Version 5.10\n");
   EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/examples/karvel.cfg"));
+  EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/docs/door.md"));
   if (HaveCommand("man")) {
     std::string warnings;
     const std::string page = RenderedManPage(root + "/usr/share/man/man1/karvel.1.gz", &warnings);
     EXPECT_EQ(warnings, "");
     EXPECT_NE(page.find("karvel - keep the FILES.BBS catalogues"), std::string::npos);
   }
+
+  ASSERT_EQ(Shell(dpkg + "-r karvel").status, 0);
+  EXPECT_FALSE(fs::exists(root + "/usr/bin/karvel"));
+  EXPECT_FALSE(fs::exists(root + "/usr/share/man/man1/karvel.1.gz"));
 }
 
 }  // namespace
