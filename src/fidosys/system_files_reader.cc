@@ -75,12 +75,14 @@ bool ReadFirstRecord(const std::string& name, std::size_t size, std::vector<unsi
   return true;
 }
 
-void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, Settings& s, int& error,
+void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
                      ReaderNotes* notes) {
   WriteProgressLine(kind.firstLine);
   error = 0;
   areas.Reset(kind.lastArea);
-  s.Sysop = true;
+  // These files carry no caller rights, so they give none: what karvel.cfg
+  // and the switches say holds. (Giving sysop rights here whatever switch C
+  // said would hand a door's caller the DOS command, a shell.)
 
   const std::vector<dos::DirEntry> found = dos::FindFiles(kind.pattern);
   dos::TakeIoResult();
@@ -139,12 +141,12 @@ int SystemFileArea(const std::string& name, bool hex) {
   return area;
 }
 
-void ReadSystemBbs(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
-  ReadSystemFiles(kBbs, areas, s, error, notes);
+void ReadSystemBbs(AreaTable& areas, Settings&, int& error, ReaderNotes* notes) {
+  ReadSystemFiles(kBbs, areas, error, notes);
 }
 
-void ReadSystemDat(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
-  ReadSystemFiles(kDat, areas, s, error, notes);
+void ReadSystemDat(AreaTable& areas, Settings&, int& error, ReaderNotes* notes) {
+  ReadSystemFiles(kDat, areas, error, notes);
 }
 
 }  // namespace kvl

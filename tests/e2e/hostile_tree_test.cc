@@ -12,6 +12,7 @@
 
 #include "e2e_tree.h"
 #include "support/screen.h"
+#include "support/system_files.h"
 #include "support/temp_bbs.h"
 
 namespace kvl::test {
@@ -93,6 +94,22 @@ TEST_F(HostileTreeTest, AnExportIntoACatalogueIsRefused) {
     EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"), before);
     EXPECT_FALSE(bbs_.Exists("FILES/MAIN/FILES.BAK"));
   }
+}
+
+// Switch C holds with every area source: with SYSTEMnn.BBS files too a
+// door's caller gets no DOS command (no shell) and no temporary areas.
+TEST(SwitchCTest, HoldsWithTheSystemBbsSource) {
+  TempBbs bbs;
+  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
+  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+  ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", "C"}}, bbs.Host("BBS"));
+  ASSERT_TRUE(session.WaitForKeyWait());
+  EXPECT_NE(session.Screen().RowTrimmed(24).find("AreaMgr"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("1\r"));
+  EXPECT_EQ(session.Screen().Dump().find("dosCmd"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("C"));
+  EXPECT_EQ(session.Screen().Dump().find("Enter a DOS command"), std::string::npos);
+  EXPECT_EQ(session.HangUp(), kCallerGone);
 }
 
 }  // namespace

@@ -54,11 +54,11 @@ TEST_F(SystemFilesReaderTest, BbsFilesGiveTheirAreasAndDirBbsTheDescriptions) {
   bbs_.WriteFile("SYSTEMAB.BBS", SystemBbsBytes("C:\\NOT\\AN\\AREA"));
   bbs_.WriteFile("FILES/UPLOADS/dir.bbs", DirBbsText("Fresh uploads, unchecked"));
   bbs_.WriteFile("FILES/GAMES/DIR.BBS", "Games\nsecond line\n");
-  settings.Sysop = false;  // switch C has no effect with this source
+  settings.Sysop = false;  // switch C holds with this source too
 
   const AreaTable areas = ReadBbs(0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Reading SYSTEMnn.BBS Files"}));
-  EXPECT_TRUE(settings.Sysop);
+  EXPECT_FALSE(settings.Sysop) << "no caller of a door may be given the DOS command by the area source";
   EXPECT_EQ(areas.LastArea, 99);
   EXPECT_EQ(TakenSlots(areas), (std::vector<int>{0, 1, 12}));
   EXPECT_EQ(Slot(areas, 0).ParentPath, "C:\\FILES\\SYSOP");

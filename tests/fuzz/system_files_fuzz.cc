@@ -19,9 +19,10 @@ void ReadAndCheck(void (*reader)(AreaTable&, Settings&, int&, ReaderNotes*), int
   AreaTable areas;
   ReaderNotes notes;
   int error = 0;
+  const bool sysop = settings.Sysop;
   reader(areas, settings, error, &notes);
   fuzz::Check(error >= 0 && error <= 2, "a SYSTEMnn reader gives 0, 1 or 2");
-  fuzz::Check(settings.Sysop, "the SYSTEMnn sources give sysop rights");
+  fuzz::Check(settings.Sysop == sysop, "the SYSTEMnn sources leave sysop rights as the switches set them");
   fuzz::Check(areas.LastArea <= lastArea, "no area past the reader's last number");
   if (error == 0) fuzz::ResolveAndCheck(areas, notes);
 }
