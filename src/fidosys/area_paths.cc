@@ -5,6 +5,7 @@
 
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 
 namespace kvl {
 namespace {
@@ -69,15 +70,17 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   } else if (keptRelative) {
     tested = absolute;
   }
+  // The test is whether the directory could be made current; since no
+  // drive's directory is changed by it, there is none to set back, but a
+  // drive whose current directory could not be made current again still
+  // fails its areas, as it would after a change.
   bool usable = true;
-  if (!dos::ChangeDir(tested)) {
-    dos::TakeIoResult();
+  if (!dos::CanEnterDirectory(tested)) {
     WriteLine(shown + " NOT FOUND");
     check.problem = "NOT FOUND";
     usable = false;
   }
-  if (!restore.empty() && !dos::ChangeDir(restore)) {
-    dos::TakeIoResult();
+  if (!restore.empty() && !dos::CanEnterDirectory(restore)) {
     WriteLine("Unable to Restore: " + restore);
     if (usable) check.problem = "Unable to Restore: " + restore;
     usable = false;
@@ -136,6 +139,8 @@ SplitPath SplitAreaPath(std::string absolute) {
 
 bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem,
                       std::vector<AreaPathCheck>* checks) {
+  // The directories that hold the areas are resolved once for all of them.
+  dos::LookupScope scope;
   const std::string cur = dos::GetCurrentDir(0);
   dos::TakeIoResult();
   for (int slot = 0; slot <= areas.LastArea; ++slot) {

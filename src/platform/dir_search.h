@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvl::dos {
@@ -19,6 +20,18 @@ struct DirEntry {
 // the current directory). Sets the I/O result: 0 (also when nothing matched),
 // 3 when the directory does not exist, 15 for a bad drive.
 std::vector<DirEntry> FindFiles(const std::string& dosPattern);
+
+// A search that gives up on a directory holding too many files: as soon as it
+// has read more than maxFiles names of regular files (names in two cases
+// being one file, and names notCounted accepts not counting), it stops
+// reading, returns nothing and sets overLimit. Found in another order, those
+// same names would make the same count, so the directory is refused whatever
+// order its names come in.
+struct SearchLimit {
+  std::size_t maxFiles = 0;
+  bool (*notCounted)(std::string_view upperName) = nullptr;
+};
+std::vector<DirEntry> FindFiles(const std::string& dosPattern, const SearchLimit& limit, bool& overLimit);
 
 // True when a host file name has a DOS 8.3 form (at most 8 + "." + 3
 // characters, no blank, none of the characters DOS forbids).

@@ -2,13 +2,16 @@
 // drive is the process's working directory, so child processes and relative
 // host paths agree with what the program shows.
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dir_index.h"
 #include "platform/drive_map.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 
 namespace kvl::dos {
 
@@ -28,12 +31,13 @@ bool ChangeDir(const std::string& dosPath) {
   detail::ResolvedPath target;
   int error = detail::ResolvePath(dosPath, target, false);
   if (error != kOk) return Fail(error);
-  if (!target.exists || !detail::IsDirectory(target.host)) return Fail(kPathNotFound);
+  if (!target.exists || !detail::IsDirectoryEntry(target)) return Fail(kPathNotFound);
   // A path with a drive letter makes that drive current ("D:" alone goes back
   // to D's own current directory, which is what it resolves to).
   bool switchesDrive = dosPath.size() >= 2 && dosPath[1] == ':';
   char newCurrent = switchesDrive ? target.drive : CurrentDrive();
   if (target.drive == newCurrent) {
+    detail::CountCall(static_cast<int>(CountedCall::ChangeDirectory));
     if (chdir(target.host.c_str()) != 0) {
       return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno));
     }
@@ -44,6 +48,15 @@ bool ChangeDir(const std::string& dosPath) {
   return true;
 }
 
+bool CanEnterDirectory(const std::string& dosPath) {
+  if (dosPath.empty()) return false;
+  detail::ResolvedPath target;
+  if (detail::ResolvePath(dosPath, target, false) != kOk) return false;
+  if (!target.exists || !detail::IsDirectoryEntry(target)) return false;
+  // What chdir would refuse besides: a directory without search permission.
+  return faccessat(AT_FDCWD, target.host.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
 bool MakeDir(const std::string& dosPath) {
   detail::ResolvedPath target;
   int error = detail::ResolvePath(dosPath, target, true);
@@ -52,6 +65,7 @@ bool MakeDir(const std::string& dosPath) {
   if (mkdir(target.host.c_str(), 0777) != 0) {
     return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, true));
   }
+  detail::NoteAdded(target.host.c_str());
   SetIoResult(kOk);
   return true;
 }

@@ -58,6 +58,57 @@ uint32_t DosTimeFromHost(std::time_t t) {
   return PackDosTime(local);
 }
 
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// The civil date of a day count from 1970-01-01 (the proleptic Gregorian
+// calendar).
+void CivilFromDays(int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const int64_t era = FloorDiv(days, 146097);
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+bool OffsetAt(std::time_t t, long& offset) {
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return false;
+  offset = tm.tm_gmtoff;
+  return true;
+}
+
+}  // namespace
+
+uint32_t HostTimeConverter::ToDos(std::time_t t) {
+  const int64_t day = FloorDiv(static_cast<int64_t>(t), kSecondsPerDay);
+  if (day != day_) {
+    day_ = day;
+    long last = 0;
+    const std::time_t start = static_cast<std::time_t>(day * kSecondsPerDay);
+    uniform_ = OffsetAt(start, offset_) && OffsetAt(start + kSecondsPerDay - 1, last) && last == offset_;
+  }
+  if (!uniform_) return DosTimeFromHost(t);
+  const int64_t local = static_cast<int64_t>(t) + offset_;
+  const int64_t localDay = FloorDiv(local, kSecondsPerDay);
+  const int64_t second = local - localDay * kSecondsPerDay;
+  DateTime result;
+  CivilFromDays(localDay, result.year, result.month, result.day);
+  if (result.year < 1980) return PackDosTime(kFirstDosMoment);
+  if (result.year > 2107) return PackDosTime(kLastDosMoment);
+  result.hour = static_cast<int>(second / 3600);
+  result.minute = static_cast<int>(second / 60 % 60);
+  result.second = static_cast<int>(second % 60);
+  return PackDosTime(result);
+}
+
 std::time_t HostTimeFromDos(uint32_t packed) {
   DateTime t = UnpackDosTime(packed);
   std::tm tm{};

@@ -19,6 +19,20 @@ DateTime UnpackDosTime(uint32_t packed);
 uint32_t DosTimeFromHost(std::time_t t);
 std::time_t HostTimeFromDos(uint32_t packed);
 
+// DosTimeFromHost for many times in a row (the files of a directory): the
+// local time's offset from UTC is found once for each day and kept, so that
+// most conversions are arithmetic. A day in which the offset changes is
+// converted time by time.
+class HostTimeConverter {
+ public:
+  uint32_t ToDos(std::time_t t);
+
+ private:
+  int64_t day_ = INT64_MIN;  // the UTC day whose offset is known
+  long offset_ = 0;
+  bool uniform_ = false;     // the offset is the same all that day
+};
+
 // The present moment, local time.
 DateTime Now();
 // Tests inject a fixed clock; an empty function restores the real one.

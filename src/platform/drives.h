@@ -25,6 +25,9 @@ std::string GetCurrentDir(int drive = 0);
 // Changes a drive's current directory; a path with a drive letter also makes
 // that drive current. False and an I/O result when the directory is missing.
 bool ChangeDir(const std::string& dosPath);
+// True when ChangeDir would succeed for the path: it names a directory that
+// may be entered. Changes nothing and does not touch the I/O result.
+bool CanEnterDirectory(const std::string& dosPath);
 bool MakeDir(const std::string& dosPath);
 
 // Turns "/" into "\" (paths from outside may use either).

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/dir_index.h"
 #include "platform/fault_injection.h"
 
 namespace kvl::dos {
@@ -46,9 +47,13 @@ int FaultOpCalls(FaultOp op) { return calls[static_cast<int>(op)]; }
 
 namespace detail {
 
+// Every change a wrapper makes is noted, so that what a lookup scope keeps
+// of the directory stays true.
 int OpenCreating(const char* path, int flags, mode_t mode) {
   if (FailsHere(FaultOp::Create)) return -1;
-  return open(path, flags, mode);
+  const int fd = open(path, flags, mode);
+  if (fd >= 0) NoteAdded(path);
+  return fd;
 }
 
 int OpenCreatingAt(int dirFd, const char* name, int flags, mode_t mode) {
@@ -79,18 +84,26 @@ int CloseCall(int fd) {
 
 int RenameCall(const char* from, const char* to, bool replace) {
   if (FailsHere(FaultOp::Rename)) return -1;
-  if (replace) return rename(from, to);
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  const int result = replace ? rename(from, to) : renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  if (result == 0) {
+    NoteRemoved(from);
+    NoteAdded(to);
+  }
+  return result;
 }
 
 int LinkCall(const char* existing, const char* newPath) {
   if (FailsHere(FaultOp::Link)) return -1;
-  return link(existing, newPath);
+  const int result = link(existing, newPath);
+  if (result == 0) NoteAdded(newPath);
+  return result;
 }
 
 int UnlinkCall(const char* path) {
   if (FailsHere(FaultOp::Unlink)) return -1;
-  return unlink(path);
+  const int result = unlink(path);
+  if (result == 0) NoteRemoved(path);
+  return result;
 }
 
 int TruncateCall(int fd, off_t length) {

@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/dir_index.h"
 #include "platform/drive_map.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 
 namespace kvl::dos {
 
@@ -22,6 +24,11 @@ char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 bool IsDirectory(const std::string& hostPath) {
   struct stat info;
   return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsDirectoryEntry(const ResolvedPath& path) {
+  if (path.leafKnown && !S_ISLNK(path.leafInfo.st_mode)) return S_ISDIR(path.leafInfo.st_mode);
+  return IsDirectory(path.host);
 }
 
 std::string UpperAscii(std::string_view text) {
@@ -43,15 +50,21 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk) {
-  struct stat info;
-  if (lstat(JoinHost(hostDir, name).c_str(), &info) == 0) {
+int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk, struct stat* info,
+                bool* known) {
+  struct stat seen;
+  if (known != nullptr) *known = false;
+  if (lstat(JoinHost(hostDir, name).c_str(), &seen) == 0) {
     onDisk = name;
+    if (info != nullptr) *info = seen;
+    if (known != nullptr) *known = true;
     return kOk;
   }
   if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error)) return error;
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+  CountCall(static_cast<int>(CountedCall::DirectoryRead));
   bool found = false;
   while (const dirent* entry = readdir(dir)) {
     std::string_view candidate = entry->d_name;
@@ -68,11 +81,22 @@ namespace {
 // After a failed component the rest is kept as written, so that callers can
 // still name the path they asked for.
 int StopAt(ResolvedPath& out, const std::vector<std::string>& parts, std::size_t from, int error) {
+  out.leafKnown = false;
   for (std::size_t j = from; j < parts.size(); ++j) {
     out.host = JoinHost(out.host, parts[j]);
     out.parts.push_back(parts[j]);
   }
   return error;
+}
+
+// The key of the directory made of the first `count` components.
+std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std::size_t count) {
+  std::string key(1, drive);
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\\';
+    key += parts[i];
+  }
+  return key;
 }
 
 }  // namespace
@@ -93,17 +117,30 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
     return kOk;
   }
   std::size_t last = path.parts.size() - 1;
-  for (std::size_t i = 0; i < last; ++i) {
-    std::string onDisk;
-    error = LookUpEntry(out.host, path.parts[i], onDisk);
-    if (error != kOk) return StopAt(out, path.parts, i, error == kFileNotFound ? kPathNotFound : error);
-    out.host = JoinHost(out.host, onDisk);
-    out.parts.push_back(onDisk);
-    if (!IsDirectory(out.host)) return StopAt(out, path.parts, i + 1, kPathNotFound);
+  // The directories above the last component, resolved once in a scope.
+  std::string key;
+  if (last > 0 && ScopeActive()) key = DirectoryKey(path.drive, path.parts, last);
+  if (const ResolvedDirectory* kept = key.empty() ? nullptr : KeptDirectory(key)) {
+    out.host = kept->host;
+    out.parts = kept->parts;
+  } else {
+    for (std::size_t i = 0; i < last; ++i) {
+      std::string onDisk;
+      struct stat info;
+      bool known = false;
+      error = LookUpEntry(out.host, path.parts[i], onDisk, &info, &known);
+      if (error != kOk) return StopAt(out, path.parts, i, error == kFileNotFound ? kPathNotFound : error);
+      out.host = JoinHost(out.host, onDisk);
+      out.parts.push_back(onDisk);
+      // A directory seen as itself needs no second look; a link is followed.
+      const bool directory = known && !S_ISLNK(info.st_mode) ? S_ISDIR(info.st_mode) : IsDirectory(out.host);
+      if (!directory) return StopAt(out, path.parts, i + 1, kPathNotFound);
+    }
+    if (!key.empty()) KeepResolvedDirectory(key, ResolvedDirectory{out.host, out.parts});
   }
   const std::string& written = path.parts[last];
   std::string onDisk;
-  error = LookUpEntry(out.host, written, onDisk);
+  error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown);
   if (error != kOk && error != kFileNotFound) return StopAt(out, path.parts, last, error);
   out.written = written;
   out.hostParent = out.host;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kvl::dos::detail {
@@ -30,6 +31,10 @@ struct ResolvedPath {
   std::vector<std::string> parts;  // components, existing ones in on-disk case
   bool exists = false;     // the last component (or the root) was found
   bool isRoot = false;     // the path is the drive's root
+  // The lstat of the last component, when the lookup made one (it exists
+  // under the very name it was asked for): callers need not ask again.
+  bool leafKnown = false;
+  struct stat leafInfo {};
 };
 
 // Finds a DOS path on the host. 0 when everything above the last component
@@ -41,12 +46,18 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
 // Looks a name up in a host directory: the exact name first, then any entry
 // equal ignoring ASCII case (the smallest in byte order when several are).
 // 0 with the on-disk name, 2 when there is none, another DOS error when the
-// directory cannot be read.
-int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk);
+// directory cannot be read. Inside a LookupScope the directory is read once
+// for all the names of the operation. info (when given) receives the lstat of
+// an exact hit, and known tells whether it did.
+int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk,
+                struct stat* info = nullptr, bool* known = nullptr);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 // True when the host path names a directory (a link to one included).
 bool IsDirectory(const std::string& hostPath);
+// The same for a resolved path, without asking again when its lookup saw the
+// entry itself.
+bool IsDirectoryEntry(const ResolvedPath& path);
 std::string UpperAscii(std::string_view text);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dir_index.h"
 #include "platform/file_ops.h"
 #include "platform/host_calls.h"
 #include "platform/host_path.h"
@@ -39,7 +40,7 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
   if (detail::LinkCall(from.c_str(), to.c_str()) != 0) return RenameError(errno);
   if (detail::UnlinkCall(from.c_str()) != 0) {
     int error = errno;
-    unlink(to.c_str());
+    if (unlink(to.c_str()) == 0) detail::NoteRemoved(to.c_str());
     return RenameError(error);
   }
   return kOk;

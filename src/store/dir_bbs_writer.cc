@@ -5,6 +5,7 @@
 
 #include "records/settings.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_replacement.h"
@@ -25,6 +26,7 @@ std::string LineEndOfOld(const std::string& catalogue) {
 
 void WriteDirBbs(const std::string& description, const std::string& folder, int& result, const CatalogueWrite& how,
                  dos::FileOrigin* written) {
+  dos::LookupScope scope;
   result = 0;
   CatalogueNames names = NamesFor(folder, "DIR", "$dir$.$$$");
   if (how.asBackup) names.catalogue = names.backup;

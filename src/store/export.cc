@@ -8,6 +8,7 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "store/area_confinement.h"
 #include "store/catalogue_format.h"
@@ -214,6 +215,8 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
 }  // namespace
 
 void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing, int& result) {
+  // The directories above the areas are resolved once for all of them.
+  dos::LookupScope scope;
   result = 0;
   GotoXY(1, 23);
 

@@ -5,6 +5,7 @@
 
 #include "records/settings.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_replacement.h"
@@ -50,6 +51,9 @@ int WriteCatalogue(const AreaListing& listing, const CatalogueNames& names, dos:
 
 void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& result, const CatalogueWrite& how,
                    dos::FileOrigin* written) {
+  // The names of the catalogue, its backup and the temporary file are looked
+  // up in one reading of the directory.
+  dos::LookupScope scope;
   result = 0;
   CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
   if (how.asBackup) names.catalogue = names.backup;

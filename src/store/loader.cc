@@ -1,6 +1,7 @@
 // The area loader: the directory and FILES.BBS merged into one listing.
 #include "store/loader.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/delay.h"
 #include "platform/dir_search.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"
@@ -44,7 +46,7 @@ void ReportOutOfHeap(int line) {
 
 // The program's own files are never entries: the catalogues, and the
 // writers' temporary files (a crash can leave one behind).
-bool IsProgramFile(const std::string& name) { return IsCatalogueFileName(name) || IsWriterTemporaryName(name); }
+bool IsProgramFile(std::string_view name) { return IsCatalogueFileName(name) || IsWriterTemporaryName(name); }
 
 // Stores a new, empty entry as entry Count + 1; null, after the report, when
 // there is no memory for it.
@@ -69,9 +71,16 @@ struct DirectoryTable {
 // MAX DIR ENTRIES.
 int ScanDirectory(const std::string& folder, DirectoryTable& table) {
   const int limit = settings.MaxDirEntries;
-  table.slots = dos::FindFiles(folder + "\\*.*");
+  // A directory of far more files is refused without reading it all.
+  bool overLimit = false;
+  const dos::SearchLimit searchLimit{static_cast<std::size_t>(std::max(limit, 0)), IsProgramFile};
+  table.slots = dos::FindFiles(folder + "\\*.*", searchLimit, overLimit);
   // A directory that cannot be searched holds no files.
   dos::TakeIoResult();
+  if (overLimit) {
+    ShowLoadMessage(std::string(" Exceeded Max Directory Entries - ") + kReviseConfig);
+    return 1;
+  }
   std::size_t kept = 0;
   for (dos::DirEntry& file : table.slots) {
     if (IsProgramFile(file.name)) continue;
@@ -176,6 +185,8 @@ void RememberWhatWasRead(dos::TextReader& reader, AreaListing& listing) {
 }  // namespace
 
 void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
+  // The directory is read once: the catalogue is found in what its search read.
+  dos::LookupScope scope;
   result = 0;
   listing.Count = 0;
   listing.LineEnd.clear();

@@ -3,6 +3,7 @@
 
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "store/catalogue_merge.h"
 #include "store/catalogue_names.h"
@@ -58,6 +59,7 @@ std::string DescriptionOnDisk(const std::string& folder) {
 }  // namespace
 
 void WriteBackFilesBbs(AreaListing& listing, const std::string& folder, int& result) {
+  dos::LookupScope scope;
   const std::string catalogue = NamesFor(folder, "FILES", "$file$.$$$").catalogue;
   dos::FileChange change = dos::CompareWithOrigin(catalogue, listing.Origin);
   if (change == dos::FileChange::Grown) {
@@ -88,6 +90,7 @@ void WriteBackFilesBbs(AreaListing& listing, const std::string& folder, int& res
 }
 
 void WriteBackDirBbs(AreaRecord* record, const std::string& description, const std::string& folder, int& result) {
+  dos::LookupScope scope;
   CatalogueWrite how;
   if (record != nullptr) {
     const std::string dirBbs = NamesFor(folder, "DIR", "$dir$.$$$").catalogue;

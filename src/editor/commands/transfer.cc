@@ -22,6 +22,7 @@
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "platform/text_file.h"
 #include "records/settings.h"
 #include "store/area_confinement.h"
@@ -499,6 +500,8 @@ int TransferEntries(EditorState& state, int first, int last, int source, int tar
   if (first < 1) first = 1;
   if (last > state.Listing.Count) last = state.Listing.Count;
   if (first > last) return 0;
+  // Each directory is read once for all the names of the transfer.
+  dos::LookupScope scope;
   return Transfer(state, first, last, *from, *to, target, keep, byRange).Run();
 }
 

@@ -1,0 +1,328 @@
+// Directory indexes and what a lookup scope keeps.
+#include "platform/dir_index.h"
+
+#include <array>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/host_path.h"
+#include "platform/io_result.h"
+#include "platform/lookup_scope.h"
+
+namespace kvl::dos {
+namespace detail {
+namespace {
+
+constexpr uint32_t kEmpty = 0;
+constexpr uint32_t kRemoved = 1;
+// A scope keeps this many directory indexes, the least recently used going
+// first: an export of many areas reads each directory once and never again.
+constexpr std::size_t kKeptIndexes = 4;
+
+unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+uint64_t FoldHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash ^= Fold(static_cast<unsigned char>(c));
+    hash *= 1099511628211ull;
+  }
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+std::string_view DirectoryIndex::NameAt(uint32_t slot) const {
+  const std::size_t offset = slot - 2;
+  const std::size_t length = static_cast<unsigned char>(names_[offset]);
+  return std::string_view(names_).substr(offset + 1, length);
+}
+
+long DirectoryIndex::SlotOf(std::string_view name, uint64_t hash) const {
+  if (slots_.empty()) return -1;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t slot = slots_[i];
+    if (slot == kEmpty) return -1;
+    if (slot != kRemoved && NameAt(slot) == name) return static_cast<long>(i);
+  }
+}
+
+void DirectoryIndex::Grow() {
+  std::vector<uint32_t> old;
+  old.swap(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, kEmpty);
+  filled_ = 0;
+  live_ = 0;
+  const std::size_t mask = slots_.size() - 1;
+  for (uint32_t slot : old) {
+    if (slot == kEmpty || slot == kRemoved) continue;
+    std::size_t i = FoldHash(NameAt(slot)) & mask;
+    while (slots_[i] != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+    ++filled_;
+    ++live_;
+  }
+}
+
+void DirectoryIndex::Insert(std::string_view name, uint64_t hash) {
+  if ((filled_ + 1) * 10 > slots_.size() * 7) Grow();
+  const std::size_t offset = names_.size();
+  names_.push_back(static_cast<char>(name.size()));
+  names_.append(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i] != kEmpty && slots_[i] != kRemoved) i = (i + 1) & mask;
+  if (slots_[i] == kEmpty) ++filled_;
+  slots_[i] = static_cast<uint32_t>(offset + 2);
+  ++live_;
+}
+
+void DirectoryIndex::AddNew(std::string_view name) {
+  if (name.empty() || name.size() > 255) return;
+  Insert(name, FoldHash(name));
+}
+
+void DirectoryIndex::Add(std::string_view name) {
+  if (name.empty() || name.size() > 255) return;
+  const uint64_t hash = FoldHash(name);
+  if (SlotOf(name, hash) < 0) Insert(name, hash);
+}
+
+void DirectoryIndex::Remove(std::string_view name) {
+  const long i = SlotOf(name, FoldHash(name));
+  if (i < 0) return;
+  slots_[static_cast<std::size_t>(i)] = kRemoved;
+  --live_;
+}
+
+bool DirectoryIndex::Find(std::string_view name, std::string& onDisk) const {
+  if (slots_.empty()) return false;
+  const std::size_t mask = slots_.size() - 1;
+  bool found = false;
+  std::string_view best;
+  // Every name equal ignoring case hashes alike and so lies in this run.
+  for (std::size_t i = FoldHash(name) & mask; slots_[i] != kEmpty; i = (i + 1) & mask) {
+    if (slots_[i] == kRemoved) continue;
+    const std::string_view candidate = NameAt(slots_[i]);
+    if (!SameIgnoringCase(candidate, name)) continue;
+    if (!found || candidate < best) best = candidate;
+    found = true;
+  }
+  if (found) onDisk = best;
+  return found;
+}
+
+namespace {
+
+struct KeptIndex {
+  std::string host;
+  DirectoryStamp stamp;
+  DirectoryIndex index;
+  uint64_t lastUse = 0;
+};
+
+struct ScopeState {
+  int depth = 0;
+  uint64_t uses = 0;
+  std::vector<KeptIndex> indexes;
+  std::unordered_map<std::string, ResolvedDirectory> resolved;
+};
+
+ScopeState scope;
+std::array<int, 2> counts{};
+
+}  // namespace
+
+DirectoryStamp StampOfDirectory(const struct stat& info) {
+  DirectoryStamp stamp;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
+namespace {
+
+KeptIndex* FindKept(const std::string& hostDir) {
+  for (KeptIndex& kept : scope.indexes) {
+    if (kept.host == hostDir) {
+      kept.lastUse = ++scope.uses;
+      return &kept;
+    }
+  }
+  return nullptr;
+}
+
+KeptIndex& KeepSlot(const std::string& hostDir) {
+  if (KeptIndex* kept = FindKept(hostDir)) return *kept;
+  if (scope.indexes.size() < kKeptIndexes) {
+    scope.indexes.emplace_back();
+  } else {
+    KeptIndex* oldest = &scope.indexes.front();
+    for (KeptIndex& kept : scope.indexes) {
+      if (kept.lastUse < oldest->lastUse) oldest = &kept;
+    }
+    *oldest = KeptIndex{};
+    std::swap(*oldest, scope.indexes.back());
+  }
+  KeptIndex& slot = scope.indexes.back();
+  slot.host = hostDir;
+  slot.lastUse = ++scope.uses;
+  return slot;
+}
+
+int ReadError(int hostErrno) {
+  return hostErrno == ENOENT || hostErrno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(hostErrno);
+}
+
+// Reads a whole directory into an index; 0 or the DOS error.
+int ReadDirectory(const std::string& hostDir, DirectoryStamp& stamp, DirectoryIndex& index) {
+  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ReadError(errno);
+  struct stat info;
+  // The stamp before the names: a change while they are read shows next time.
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return ReadError(error);
+  }
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    close(fd);
+    return ReadError(error);
+  }
+  CountCall(static_cast<int>(CountedCall::DirectoryRead));
+  stamp = StampOfDirectory(info);
+  index = DirectoryIndex{};
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    index.AddNew(name);
+  }
+  closedir(dir);
+  return kOk;
+}
+
+// The host directory and the last component of a host path.
+bool SplitHostPath(const char* hostPath, std::string& dir, std::string_view& leaf) {
+  const std::string_view path = hostPath;
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 >= path.size()) return false;
+  dir = slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+  leaf = path.substr(slash + 1);
+  return true;
+}
+
+// A resolution that went through an entry of dir named like leaf (in any
+// case) may resolve otherwise now.
+void ForgetResolvedThrough(const std::string& dir, std::string_view leaf) {
+  const std::string prefix = dir == "/" ? dir : dir + "/";
+  for (auto it = scope.resolved.begin(); it != scope.resolved.end();) {
+    const std::string& host = it->second.host;
+    bool through = false;
+    if (host.size() > prefix.size() && host.compare(0, prefix.size(), prefix) == 0) {
+      const std::size_t end = host.find('/', prefix.size());
+      const std::string_view component =
+          std::string_view(host).substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
+      through = SameIgnoringCase(component, leaf);
+    }
+    it = through ? scope.resolved.erase(it) : std::next(it);
+  }
+}
+
+enum class Change { Added, Removed };
+
+void Note(const char* hostPath, Change change) {
+  if (scope.depth == 0) return;
+  std::string dir;
+  std::string_view leaf;
+  if (!SplitHostPath(hostPath, dir, leaf)) return;
+  ForgetResolvedThrough(dir, leaf);
+  KeptIndex* kept = FindKept(dir);
+  if (kept == nullptr) return;
+  if (change == Change::Added) {
+    kept->index.Add(leaf);
+  } else {
+    kept->index.Remove(leaf);
+  }
+  // The directory's new stamp, so that this change is not taken for someone
+  // else's.
+  struct stat info;
+  if (stat(dir.c_str(), &info) == 0) {
+    kept->stamp = StampOfDirectory(info);
+  } else {
+    *kept = KeptIndex{};
+  }
+}
+
+}  // namespace
+
+bool ScopeActive() { return scope.depth > 0; }
+
+void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
+
+bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error) {
+  if (scope.depth == 0) return false;
+  struct stat info;
+  if (stat(hostDir.c_str(), &info) != 0) {
+    error = ReadError(errno);
+    return true;
+  }
+  KeptIndex* kept = FindKept(hostDir);
+  if (kept == nullptr || !(kept->stamp == StampOfDirectory(info))) {
+    DirectoryStamp stamp;
+    DirectoryIndex index;
+    error = ReadDirectory(hostDir, stamp, index);
+    if (error != kOk) return true;
+    kept = &KeepSlot(hostDir);
+    kept->stamp = stamp;
+    kept->index = std::move(index);
+  }
+  error = kept->index.Find(name, onDisk) ? kOk : kFileNotFound;
+  return true;
+}
+
+void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, DirectoryIndex&& index) {
+  if (scope.depth == 0) return;
+  KeptIndex& kept = KeepSlot(hostDir);
+  kept.stamp = stamp;
+  kept.index = std::move(index);
+}
+
+void NoteAdded(const char* hostPath) { Note(hostPath, Change::Added); }
+
+void NoteRemoved(const char* hostPath) { Note(hostPath, Change::Removed); }
+
+const ResolvedDirectory* KeptDirectory(const std::string& key) {
+  if (scope.depth == 0) return nullptr;
+  const auto it = scope.resolved.find(key);
+  return it == scope.resolved.end() ? nullptr : &it->second;
+}
+
+void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& resolved) {
+  if (scope.depth > 0) scope.resolved[key] = resolved;
+}
+
+}  // namespace detail
+
+LookupScope::LookupScope() { ++detail::scope.depth; }
+
+LookupScope::~LookupScope() {
+  if (--detail::scope.depth == 0) {
+    detail::scope.indexes.clear();
+    detail::scope.resolved.clear();
+  }
+}
+
+int CallCount(CountedCall call) { return detail::counts[static_cast<std::size_t>(call)]; }
+
+void ResetCallCounts() { detail::counts.fill(0); }
+
+}  // namespace kvl::dos

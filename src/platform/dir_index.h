@@ -1,0 +1,80 @@
+// Inside the platform layer: the names of one directory, found ignoring ASCII
+// case without comparing them all; and what a LookupScope keeps (the indexes
+// of the directories read, the host directories of resolved DOS paths).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace kvl::dos::detail {
+
+// A hash set of names keyed by their upper-case form. Find gives the
+// smallest name in byte order among those equal to a name ignoring case, as
+// a lookup that compares the whole directory would.
+class DirectoryIndex {
+ public:
+  // A name that is not there yet (a directory's names are all different).
+  void AddNew(std::string_view name);
+  // A name that may be there already (nothing changes then).
+  void Add(std::string_view name);
+  void Remove(std::string_view name);
+  bool Find(std::string_view name, std::string& onDisk) const;
+  std::size_t Size() const { return live_; }
+
+ private:
+  std::string_view NameAt(uint32_t slot) const;
+  // The slot holding exactly name, or -1.
+  long SlotOf(std::string_view name, uint64_t hash) const;
+  void Insert(std::string_view name, uint64_t hash);
+  void Grow();
+
+  // Each name as one length byte and its bytes (a host name has at most 255).
+  std::string names_;
+  // 0 empty, 1 removed, else the name's offset in names_ plus 2.
+  std::vector<uint32_t> slots_;
+  std::size_t filled_ = 0;  // slots not empty (removed ones included)
+  std::size_t live_ = 0;
+};
+
+// What identifies a directory's state: any change of its entries changes its
+// modification and change time.
+struct DirectoryStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  friend bool operator==(const DirectoryStamp&, const DirectoryStamp&) = default;
+};
+
+DirectoryStamp StampOfDirectory(const struct stat& info);
+
+bool ScopeActive();
+void CountCall(int call);
+
+// Looks a name up ignoring case in a directory kept by the scope (read whole
+// first when it is not kept or has changed). False when no scope is active:
+// the caller reads the directory itself. Otherwise error receives 0 with
+// onDisk, 2 when no name matches, or the DOS error of reading the directory.
+bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error);
+// A directory search has read a whole directory: its names are kept for the
+// lookups of the scope (nothing happens without a scope).
+void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, DirectoryIndex&& index);
+
+// The program's own changes, by host path, after they succeeded.
+void NoteAdded(const char* hostPath);
+void NoteRemoved(const char* hostPath);
+
+// Directories above a path, resolved once in a scope: the key is the drive
+// and the components as written, the value the host directory and the
+// components as spelled on disk. Null when not kept (or no scope).
+struct ResolvedDirectory {
+  std::string host;
+  std::vector<std::string> parts;
+};
+const ResolvedDirectory* KeptDirectory(const std::string& key);
+void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& resolved);
+
+}  // namespace kvl::dos::detail
