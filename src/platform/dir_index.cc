@@ -134,7 +134,7 @@ struct ScopeState {
 };
 
 ScopeState scope;
-std::array<int, 2> counts{};
+std::array<int, 3> counts{};
 
 }  // namespace
 

@@ -219,6 +219,7 @@ class Search {
       if (NeverAFile(name.type)) continue;
       const std::string host(name.host, name.length);
       struct stat info;
+      detail::CountCall(static_cast<int>(CountedCall::SearchStat));
       if (fstatat(dirfd(dir_), host.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
       found(name, host, info);
     }

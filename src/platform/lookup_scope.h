@@ -24,9 +24,9 @@ class LookupScope {
 
 // Counts of the costly host calls, for the tests that guard against an
 // operation repeating them for every file: directories read whole (by a
-// lookup ignoring case or by a directory search) and changes of the working
-// directory.
-enum class CountedCall { DirectoryRead, ChangeDirectory };
+// lookup ignoring case or by a directory search), changes of the working
+// directory, and the stats of a directory search.
+enum class CountedCall { DirectoryRead, ChangeDirectory, SearchStat };
 int CallCount(CountedCall call);
 void ResetCallCounts();
 

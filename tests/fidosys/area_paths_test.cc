@@ -6,6 +6,10 @@
 
 #include "fidosys_fixture.h"
 #include "platform/drives.h"
+#include "platform/lookup_scope.h"
+#include "support/ordinary_user.h"
+
+#include <sys/stat.h>
 
 namespace kvl::test {
 namespace {
@@ -156,6 +160,48 @@ TEST_F(AreaPathsTest, PathsTooLongAreRefused) {
                                                parent55 + "TENLETTERS PATH TOO LONG"}));
   EXPECT_EQ(TakenSlots(areas_), (std::vector<int>{4}));  // 55 + 4 = 59 characters fit; 55 + 10 = 65 do not
   EXPECT_EQ(Slot(areas_, 4).DirName, "NAME");
+}
+
+// Many areas below one directory: each is tested with its own lookup, the
+// directories above it resolved once, and no directory is made current but
+// the start directory at the end.
+TEST_F(AreaPathsTest, AreasAreTestedWithoutChangingDirectory) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    bbs_.MakeDir("bbs/files/area" + std::to_string(i));
+    paths.push_back("C:\\BBS\\FILES\\AREA" + std::to_string(i));
+  }
+  paths.push_back("C:\\BBS\\FILES\\NONE");
+  Fill(paths);
+  dos::ResetCallCounts();
+  EXPECT_TRUE(Resolve());
+  EXPECT_EQ(TakenSlots(areas_).size(), 40u);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\BBS\\FILES\\NONE NOT FOUND"}));
+  EXPECT_EQ(dos::CallCount(dos::CountedCall::ChangeDirectory), 1);
+  EXPECT_LE(dos::CallCount(dos::CountedCall::DirectoryRead), 3);
+}
+
+// A directory that cannot be entered could not be made current: it is not
+// found, as before.
+TEST_F(AreaPathsTest, ADirectoryThatCannotBeEnteredIsNotFound) {
+  bbs_.MakeDir("FILES/OPEN");
+  bbs_.MakeDir("FILES/SHUT");
+  const std::string root = bbs_.Root();
+  std::string why;
+  const int lines = AsOrdinaryUser(
+      root,
+      [&] {
+        if (chmod((root + "/FILES/SHUT").c_str(), 0600) != 0) return -2;
+        Fill({"C:\\FILES\\OPEN", "C:\\FILES\\SHUT"});
+        Resolve();
+        return TakenSlots(areas_) == std::vector<int>{1} && Lines() == std::vector<std::string>{
+                                                                           "C:\\FILES\\SHUT NOT FOUND"}
+                   ? 1
+                   : 0;
+      },
+      &why);
+  if (lines < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(AreaPathsTest, OtherDriveThatCannotBeSetBack) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace kvl::dos {
 namespace {
 
@@ -32,6 +35,35 @@ TEST(DosTimeTest, HostRoundTripAndClamp) {
   EXPECT_EQ(DosTimeFromHost(0), PackDosTime({1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(DosTimeFromHost(-86400), PackDosTime({1980, 1, 1, 0, 0, 0}));
   EXPECT_EQ(DosTimeFromHost(7258118400), PackDosTime({2107, 12, 31, 23, 59, 58}));  // 2200
+}
+
+// The converter of a directory search gives what DosTimeFromHost gives, on
+// days with and without a change of the clocks, in zones with whole and
+// half-hour offsets, and at both ends of the DOS range.
+TEST(DosTimeTest, ConverterAgreesWithTheConversionOfEachTime) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "<+0530>-5:30", "EST5EDT,M3.2.0,M11.1.0",
+                           "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    HostTimeConverter converter;
+    // Two years in steps of 37 minutes and 13 seconds, and the seconds
+    // around each step.
+    for (std::time_t t = 1711000000; t < 1711000000 + 2 * 365 * 86400; t += 37 * 60 + 13) {
+      ASSERT_EQ(converter.ToDos(t), DosTimeFromHost(t)) << zone << " " << t;
+      ASSERT_EQ(converter.ToDos(t + 1), DosTimeFromHost(t + 1)) << zone << " " << t;
+    }
+    for (std::time_t t : {std::time_t{-86400}, std::time_t{0}, std::time_t{315532800}, std::time_t{7258118400}}) {
+      EXPECT_EQ(converter.ToDos(t), DosTimeFromHost(t)) << zone << " " << t;
+    }
+  }
+  if (saved != nullptr) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(DosTimeTest, InjectedClock) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/fault_injection.h"
+#include "platform/lookup_scope.h"
 #include "store/catalogue_names.h"
 #include "store_fixture.h"
 #include "support/line_end_names.h"
@@ -140,6 +141,21 @@ TEST_F(FilesBbsWriterTest, KeepsTheOnDiskNameOfTheCatalogue) {
     EXPECT_EQ(bbs_.ReadFile("AREA/" + c.onDisk), "-- second\r\n\x1a");
     EXPECT_EQ(bbs_.ReadFile("AREA/" + c.backup), "-- first\r\n\x1a");
   }
+}
+
+// The catalogue, its backup, DIR.BBS beside it and the temporary file are
+// looked up in one reading of the directory, however many files it holds.
+TEST_F(FilesBbsWriterTest, TheDirectoryIsReadOnce) {
+  for (int i = 0; i < 40; ++i) bbs_.WriteFile("AREA/f" + std::to_string(i) + ".zip", "x");
+  bbs_.WriteFile("AREA/files.bbs", "old\r\n");
+  auto listing = OneLine("-- first");
+  for (int write = 0; write < 2; ++write) {
+    dos::ResetCallCounts();
+    EXPECT_EQ(WriteListing(*listing), 0);
+    EXPECT_EQ(dos::CallCount(dos::CountedCall::DirectoryRead), 1);
+  }
+  EXPECT_EQ(bbs_.ReadFile("AREA/files.bbs"), "-- first\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/files.bak"), "-- first\r\n\x1a");
 }
 
 TEST_F(FilesBbsWriterTest, BackupInAnotherCaseIsReplaced) {

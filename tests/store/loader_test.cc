@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/lookup_scope.h"
 #include "store/catalogue_format.h"
 #include "store_fixture.h"
 #include "support/line_end_names.h"
@@ -191,6 +192,24 @@ TEST_F(LoaderTest, LongLinesAreCutAndTheirRestSkipped) {
   EXPECT_EQ(listing->Entry(2).Description.str(), std::string(80, 'd'));
 }
 
+// The catalogue is found in what the directory search read, in whatever case
+// it is spelled on disk: the directory is read once.
+TEST_F(LoaderTest, TheDirectoryIsReadOnce) {
+  for (const char* catalogue : {"FILES.BBS", "Files.Bbs"}) {
+    SCOPED_TRACE(catalogue);
+    std::filesystem::remove_all(bbs_.Host("AREA"));
+    bbs_.WriteFile("AREA/one.zip", "1");
+    bbs_.WriteFile(std::string("AREA/") + catalogue, "ONE.ZIP First file\r\n");
+    dos::ResetCallCounts();
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(listing->Count, 1);
+    EXPECT_EQ(listing->Entry(1).Kind, EntryKind::Present);
+    EXPECT_EQ(dos::CallCount(dos::CountedCall::DirectoryRead), 1);
+  }
+}
+
 TEST_F(LoaderTest, WithoutCatalogueEveryFileIsAnOrphan) {
   bbs_.WriteFileDated("AREA/ONE.ZIP", 1, DosDate(1990, 1, 1));
   bbs_.WriteFileDated("AREA/TWO.ZIP", 2, DosDate(1991, 2, 2));
@@ -335,6 +354,20 @@ TEST_F(LoaderLimitTest, OneFileMoreThanMaxDirEntriesFails) {
   EXPECT_EQ(listing->Count, 0);
   ExpectMessage(24, " Exceeded Max Directory Entries - use/revise KARVEL.CFG ", Error);
   EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
+}
+
+// A directory far over the limit is refused once the search has found one
+// file too many: it does not read and stat all of them first.
+TEST_F(LoaderLimitTest, ADirectoryFarOverTheLimitIsRefusedAtTheFirstFileTooMany) {
+  settings.MaxDirEntries = 5;
+  MakeFiles(60);
+  dos::ResetCallCounts();
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(listing->Count, 0);
+  ExpectMessage(24, " Exceeded Max Directory Entries - use/revise KARVEL.CFG ", Error);
+  EXPECT_LE(dos::CallCount(dos::CountedCall::SearchStat), 6);
 }
 
 TEST_F(LoaderLimitTest, ExactlyMaxFbbsEntriesLinesLoad) {

@@ -24,6 +24,7 @@
 #include "platform/fault_injection.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
 #include "store/catalogue_names.h"
 #include "store/listing.h"
 #include "store/loader.h"
@@ -185,6 +186,33 @@ TEST_F(TransferTest, MoveOnOneDriveRenamesTheFileAndPutsItsLineAfterTheMarkerLin
   EXPECT_TRUE(areas.Area(kTwo)->BackupMade);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"C -- Uploads", "P B.ZIP"}));
   EXPECT_FALSE(listing->Changed) << "the caller sets Changed";
+}
+
+// A move reads each directory a bounded number of times, however many files
+// it carries, on one drive (renames) and to another (copies).
+TEST_F(TransferTest, AMoveReadsEachDirectoryTheSameNumberOfTimesForFewFilesAndMany) {
+  bbs->WriteFile(Two("files.bbs"), "-*- new\r\nold.zip Old\r\n");
+  std::vector<int> reads;
+  for (int target : {kTwo, kOnD}) {
+    for (int files : {2, 24}) {
+      SCOPED_TRACE(std::to_string(target) + " " + std::to_string(files));
+      std::string catalogue;
+      for (int i = 0; i < files; ++i) {
+        const std::string name = "m" + std::to_string(reads.size()) + "_" + std::to_string(i) + ".zip";
+        bbs->WriteFile(One(name), "x");
+        catalogue += name + " Moved file\r\n";
+      }
+      bbs->WriteFile(One("files.bbs"), catalogue);
+      Load();
+      dos::ResetCallCounts();
+      ASSERT_EQ(Run(1, files, target, /*keep=*/false), 0);
+      ASSERT_EQ(listing->Count, 0);
+      reads.push_back(dos::CallCount(dos::CountedCall::DirectoryRead));
+      EXPECT_LE(reads.back(), 4);
+    }
+  }
+  EXPECT_EQ(reads[0], reads[1]);
+  EXPECT_EQ(reads[2], reads[3]);
 }
 
 TEST_F(TransferTest, MoveToAnotherDriveCopiesTheFileWithItsDateAndDeletesTheSource) {
