@@ -52,56 +52,70 @@ long DirectoryIndex::SlotOf(std::string_view name, uint64_t hash) const {
   }
 }
 
-void DirectoryIndex::Grow() {
-  std::vector<uint32_t> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 64 : old.size() * 2, kEmpty);
-  filled_ = 0;
-  live_ = 0;
-  const std::size_t mask = slots_.size() - 1;
-  for (uint32_t slot : old) {
-    if (slot == kEmpty || slot == kRemoved) continue;
-    std::size_t i = FoldHash(NameAt(slot)) & mask;
-    while (slots_[i] != kEmpty) i = (i + 1) & mask;
-    slots_[i] = slot;
-    ++filled_;
-    ++live_;
-  }
-}
-
-void DirectoryIndex::Insert(std::string_view name, uint64_t hash) {
-  if ((filled_ + 1) * 10 > slots_.size() * 7) Grow();
-  const std::size_t offset = names_.size();
+void DirectoryIndex::Append(std::string_view name) {
   names_.push_back(static_cast<char>(name.size()));
   names_.append(name);
+  ++gathered_;
+}
+
+void DirectoryIndex::Insert(uint32_t slot, uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   while (slots_[i] != kEmpty && slots_[i] != kRemoved) i = (i + 1) & mask;
   if (slots_[i] == kEmpty) ++filled_;
-  slots_[i] = static_cast<uint32_t>(offset + 2);
-  ++live_;
+  slots_[i] = slot;
+}
+
+// Makes the table for every name still there (the removed ones dropped),
+// with room for `room` more.
+void DirectoryIndex::Build(std::size_t room) {
+  std::vector<uint32_t> live;
+  if (built_) {
+    for (uint32_t slot : slots_) {
+      if (slot != kEmpty && slot != kRemoved) live.push_back(slot);
+    }
+  } else {
+    live.reserve(gathered_);
+    for (std::size_t offset = 0; offset < names_.size(); offset += 1 + static_cast<unsigned char>(names_[offset])) {
+      live.push_back(static_cast<uint32_t>(offset + 2));
+    }
+  }
+  std::size_t size = 64;
+  while (size * 7 < (live.size() + room) * 10) size *= 2;
+  slots_.assign(size, kEmpty);
+  filled_ = 0;
+  built_ = true;
+  for (uint32_t slot : live) Insert(slot, FoldHash(NameAt(slot)));
 }
 
 void DirectoryIndex::AddNew(std::string_view name) {
   if (name.empty() || name.size() > 255) return;
-  Insert(name, FoldHash(name));
+  if (!built_) {
+    Append(name);
+    return;
+  }
+  Add(name);
 }
 
 void DirectoryIndex::Add(std::string_view name) {
   if (name.empty() || name.size() > 255) return;
+  if (!built_) Build(16);
   const uint64_t hash = FoldHash(name);
-  if (SlotOf(name, hash) < 0) Insert(name, hash);
+  if (SlotOf(name, hash) >= 0) return;
+  if ((filled_ + 1) * 10 > slots_.size() * 7) Build(slots_.size() / 2);
+  const std::size_t offset = names_.size();
+  Append(name);
+  Insert(static_cast<uint32_t>(offset + 2), hash);
 }
 
 void DirectoryIndex::Remove(std::string_view name) {
+  if (!built_) Build(16);
   const long i = SlotOf(name, FoldHash(name));
-  if (i < 0) return;
-  slots_[static_cast<std::size_t>(i)] = kRemoved;
-  --live_;
+  if (i >= 0) slots_[static_cast<std::size_t>(i)] = kRemoved;
 }
 
-bool DirectoryIndex::Find(std::string_view name, std::string& onDisk) const {
-  if (slots_.empty()) return false;
+bool DirectoryIndex::Find(std::string_view name, std::string& onDisk) {
+  if (!built_) Build(16);
   const std::size_t mask = slots_.size() - 1;
   bool found = false;
   std::string_view best;

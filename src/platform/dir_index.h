@@ -17,26 +17,29 @@ namespace kvl::dos::detail {
 class DirectoryIndex {
  public:
   // A name that is not there yet (a directory's names are all different).
+  // Names are only gathered here; the table is made when it is first used,
+  // at its final size.
   void AddNew(std::string_view name);
   // A name that may be there already (nothing changes then).
   void Add(std::string_view name);
   void Remove(std::string_view name);
-  bool Find(std::string_view name, std::string& onDisk) const;
-  std::size_t Size() const { return live_; }
+  bool Find(std::string_view name, std::string& onDisk);
 
  private:
   std::string_view NameAt(uint32_t slot) const;
   // The slot holding exactly name, or -1.
   long SlotOf(std::string_view name, uint64_t hash) const;
-  void Insert(std::string_view name, uint64_t hash);
-  void Grow();
+  void Insert(uint32_t slot, uint64_t hash);
+  void Append(std::string_view name);
+  void Build(std::size_t room);
 
   // Each name as one length byte and its bytes (a host name has at most 255).
   std::string names_;
+  std::size_t gathered_ = 0;  // names in names_
+  bool built_ = false;
   // 0 empty, 1 removed, else the name's offset in names_ plus 2.
   std::vector<uint32_t> slots_;
   std::size_t filled_ = 0;  // slots not empty (removed ones included)
-  std::size_t live_ = 0;
 };
 
 // What identifies a directory's state: any change of its entries changes its

@@ -21,10 +21,17 @@ namespace kvl::dos {
 
 namespace {
 
-bool IsNameChar(unsigned char c) {
-  if (c < 0x20 || c == 0x7F || c == ' ') return false;
-  return std::strchr("\"*+,/:;<=>?[\\]|.", c) == nullptr;
-}
+// The bytes a DOS name may hold (not the point, which separates its parts).
+struct NameChars {
+  bool allowed[256];
+  constexpr NameChars() : allowed() {
+    for (int c = 0; c < 256; ++c) allowed[c] = c >= 0x20 && c != 0x7F && c != ' ';
+    for (const char* c = "\"*+,/:;<=>?[\\]|."; *c != 0; ++c) allowed[static_cast<unsigned char>(*c)] = false;
+  }
+};
+constexpr NameChars kNameChars;
+
+bool IsNameChar(unsigned char c) { return kNameChars.allowed[c]; }
 
 // The 11 characters of a DOS directory entry: the name padded to 8, the
 // extension padded to 3. In a pattern "*" fills the rest of its part with
@@ -117,19 +124,17 @@ uint32_t BigEndian32(const char* bytes) {
 }
 
 // One name the search has read: the upper-case name as two integers that
-// compare as its bytes do, and where its host spelling is.
+// compare as its bytes do, its host spelling (an 8.3 name is at most 12
+// bytes) and what the directory entry says of its type. Everything travels
+// with the record, so that the sorted records are read in order.
 struct Hit {
   uint64_t high;
   uint32_t low;
-  uint32_t place;
-};
-
-// What the search keeps of each name read: its host spelling (an 8.3 name is
-// at most 12 bytes) and what the directory entry says of its type.
-struct HitName {
-  char host[12];
   uint8_t length;
   uint8_t type;
+  char host[12];
+
+  std::string Host() const { return std::string(host, length); }
 };
 
 // d_type values that can never be a regular file, so need no stat.
@@ -169,38 +174,31 @@ class Search {
     std::vector<DirEntry> entries;
     entries.reserve(hits_.size());
     dos::HostTimeConverter times;
-    ForEachFile([&](const HitName& name, const std::string& host, const struct stat& info) {
+    ForEachFile([&](const std::string& host, const struct stat& info) {
       entries.push_back(DirEntry{detail::UpperAscii(host), host, times.ToDos(info.st_mtime),
                                  static_cast<int64_t>(info.st_size)});
-      (void)name;
     });
     return entries;
   }
 
  private:
   void Add(const DosKey& key, std::string_view host, uint8_t type) {
-    Hit hit{BigEndian64(key.upper), BigEndian32(key.upper + 8), static_cast<uint32_t>(names_.size())};
-    HitName name;
-    std::memcpy(name.host, host.data(), host.size());
-    name.length = static_cast<uint8_t>(host.size());
-    name.type = type;
+    Hit hit{BigEndian64(key.upper), BigEndian32(key.upper + 8), static_cast<uint8_t>(host.size()), type, {}};
+    std::memcpy(hit.host, host.data(), host.size());
     hits_.push_back(hit);
-    names_.push_back(name);
     sorted_ = false;
   }
 
-  int CompareHosts(const Hit& a, const Hit& b) const {
-    const HitName& x = names_[a.place];
-    const HitName& y = names_[b.place];
-    const int order = std::memcmp(x.host, y.host, std::min(x.length, y.length));
-    return order != 0 ? order : static_cast<int>(x.length) - static_cast<int>(y.length);
+  static int CompareHosts(const Hit& a, const Hit& b) {
+    const int order = std::memcmp(a.host, b.host, std::min(a.length, b.length));
+    return order != 0 ? order : static_cast<int>(a.length) - static_cast<int>(b.length);
   }
 
   // Names that differ only in case are one DOS name: the smallest host name
   // in byte order is the one a lookup of the name finds, so it is the one seen.
   void Sort() {
     if (sorted_) return;
-    std::sort(hits_.begin(), hits_.end(), [this](const Hit& a, const Hit& b) {
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
       if (a.high != b.high) return a.high < b.high;
       if (a.low != b.low) return a.low < b.low;
       return CompareHosts(a, b) < 0;
@@ -208,20 +206,19 @@ class Search {
     sorted_ = true;
   }
 
-  // Calls found(name, host spelling, stat) for each DOS name whose smallest spelling is
+  // Calls found(host spelling, stat) for each DOS name whose smallest spelling is
   // a regular file (a link to one included), in ascending order.
   template <class Found>
   void ForEachFile(Found found) {
     for (std::size_t i = 0; i < hits_.size(); ++i) {
       const Hit& hit = hits_[i];
       if (i > 0 && hits_[i - 1].high == hit.high && hits_[i - 1].low == hit.low) continue;
-      const HitName& name = names_[hit.place];
-      if (NeverAFile(name.type)) continue;
-      const std::string host(name.host, name.length);
+      if (NeverAFile(hit.type)) continue;
+      const std::string host = hit.Host();
       struct stat info;
       detail::CountCall(static_cast<int>(CountedCall::SearchStat));
       if (fstatat(dirfd(dir_), host.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-      found(name, host, info);
+      found(host, info);
     }
   }
 
@@ -229,7 +226,7 @@ class Search {
   std::size_t CountFiles() {
     Sort();
     std::size_t files = 0;
-    ForEachFile([&](const HitName&, const std::string& host, const struct stat&) {
+    ForEachFile([&](const std::string& host, const struct stat&) {
       if (limit_->notCounted == nullptr || !limit_->notCounted(detail::UpperAscii(host))) ++files;
     });
     return files;
@@ -239,7 +236,6 @@ class Search {
   const CompiledPattern& pattern_;
   const SearchLimit* limit_;
   std::vector<Hit> hits_;
-  std::vector<HitName> names_;
   bool sorted_ = true;
 };
 

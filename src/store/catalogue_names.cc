@@ -53,18 +53,34 @@ std::string TemporaryFamilyMember(std::string_view temporaryName, int member) {
   return name;
 }
 
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when name is upper in another case (upper is in capitals).
+bool EqualsUpper(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (Upper(name[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsCatalogueFileName(std::string_view name) {
-  const std::string upper = DosUpperCase(name);
-  return upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "DIR.BBS" || upper == "DIR.BAK";
+  // Every directory entry is asked: the length settles most of them.
+  if (name.size() != 9 && name.size() != 7) return false;
+  return EqualsUpper(name, "FILES.BBS") || EqualsUpper(name, "FILES.BAK") || EqualsUpper(name, "DIR.BBS") ||
+         EqualsUpper(name, "DIR.BAK");
 }
 
 bool IsWriterTemporaryName(std::string_view name) {
-  const std::string upper = DosUpperCase(name);
   for (std::string_view family : kTemporaryNames) {
-    if (upper.size() != family.size() || upper.compare(0, family.size() - 1, family.substr(0, family.size() - 1)) != 0) {
+    if (name.size() != family.size() || !EqualsUpper(name.substr(0, family.size() - 1), family.substr(0, family.size() - 1))) {
       continue;
     }
-    const char last = upper.back();
+    const char last = name.back();
     if (last == '$' || (last >= '0' && last <= '9')) return true;
   }
   return false;
