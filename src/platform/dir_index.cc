@@ -135,8 +135,9 @@ namespace {
 
 struct KeptIndex {
   std::string host;
-  DirectoryStamp stamp;
-  DirectoryIndex index;
+  DirectoryStamp stamp;  // as it was read
+  DirectoryIndex index;  // as it was read, with the program's own changes
+  bool current = true;   // nothing waited for since it was read or checked
   uint64_t lastUse = 0;
 };
 
@@ -266,14 +267,8 @@ void Note(const char* hostPath, Change change) {
   } else {
     kept->index.Remove(leaf);
   }
-  // The directory's new stamp, so that this change is not taken for someone
-  // else's.
-  struct stat info;
-  if (stat(dir.c_str(), &info) == 0) {
-    kept->stamp = StampOfDirectory(info);
-  } else {
-    *kept = KeptIndex{};
-  }
+  // The stamp now differs from the one read: after a wait the directory is
+  // read again, whoever changed it.
 }
 
 }  // namespace
@@ -284,13 +279,16 @@ void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
 
 bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error) {
   if (scope.depth == 0) return false;
-  struct stat info;
-  if (stat(hostDir.c_str(), &info) != 0) {
-    error = ReadError(errno);
-    return true;
-  }
   KeptIndex* kept = FindKept(hostDir);
-  if (kept == nullptr || !(kept->stamp == StampOfDirectory(info))) {
+  if (kept != nullptr && !kept->current) {
+    struct stat info;
+    if (stat(hostDir.c_str(), &info) != 0) {
+      error = ReadError(errno);
+      return true;
+    }
+    kept->current = kept->stamp == StampOfDirectory(info);
+  }
+  if (kept == nullptr || !kept->current) {
     DirectoryStamp stamp;
     DirectoryIndex index;
     error = ReadDirectory(hostDir, stamp, index);
@@ -298,6 +296,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     kept = &KeepSlot(hostDir);
     kept->stamp = stamp;
     kept->index = std::move(index);
+    kept->current = true;
   }
   error = kept->index.Find(name, onDisk) ? kOk : kFileNotFound;
   return true;
@@ -308,6 +307,7 @@ void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, Dire
   KeptIndex& kept = KeepSlot(hostDir);
   kept.stamp = stamp;
   kept.index = std::move(index);
+  kept.current = true;
 }
 
 void NoteAdded(const char* hostPath) { Note(hostPath, Change::Added); }
@@ -333,6 +333,11 @@ LookupScope::~LookupScope() {
     detail::scope.indexes.clear();
     detail::scope.resolved.clear();
   }
+}
+
+void NoteWaitEnded() {
+  for (detail::KeptIndex& kept : detail::scope.indexes) kept.current = false;
+  detail::scope.resolved.clear();
 }
 
 int CallCount(CountedCall call) { return detail::counts[static_cast<std::size_t>(call)]; }

@@ -51,12 +51,12 @@ bool Remove(const std::string& dosPath, ReadOnlyRule rule) {
   if (error != kOk) return Fail(error);
   if (path.isRoot) return Fail(kAccessDenied);
   struct stat info;
-  if (lstat(path.host.c_str(), &info) != 0) return Fail(DosErrorFromErrno(errno));
+  if (!detail::LeafInfo(path, info)) return Fail(DosErrorFromErrno(errno));
   if (S_ISDIR(info.st_mode)) return Fail(kAccessDenied);
-  struct stat target;
-  if (rule == ReadOnlyRule::Keep && stat(path.host.c_str(), &target) == 0 && detail::IsReadOnly(target)) {
-    return Fail(kAccessDenied);
-  }
+  // A link is judged by the file it names.
+  struct stat target = info;
+  const bool judged = !S_ISLNK(info.st_mode) || stat(path.host.c_str(), &target) == 0;
+  if (rule == ReadOnlyRule::Keep && judged && detail::IsReadOnly(target)) return Fail(kAccessDenied);
   if (detail::UnlinkCall(path.host.c_str()) != 0) return Fail(DosErrorFromErrno(errno, true));
   return Succeed();
 }

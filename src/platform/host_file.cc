@@ -29,9 +29,11 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
   if (path.isRoot) return kAccessDenied;
   if (!path.exists) return kFileNotFound;
   struct stat seen;
-  if (lstat(path.host.c_str(), &seen) != 0) return DosErrorFromErrno(errno);
-  if (S_ISLNK(seen.st_mode) && !followLinks) return kAccessDenied;
-  if (stat(path.host.c_str(), &seen) != 0) return errno == ENOENT ? kFileNotFound : DosErrorFromErrno(errno);
+  if (!LeafInfo(path, seen)) return DosErrorFromErrno(errno);
+  if (S_ISLNK(seen.st_mode)) {
+    if (!followLinks) return kAccessDenied;
+    if (stat(path.host.c_str(), &seen) != 0) return errno == ENOENT ? kFileNotFound : DosErrorFromErrno(errno);
+  }
   if (!S_ISREG(seen.st_mode)) return NotAFile(seen);
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   if (writing && IsReadOnly(seen)) return kAccessDenied;
@@ -47,7 +49,8 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
     fd = -1;
     return kFileNotFound;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Blocking again (no other status flag was set).
+  fcntl(fd, F_SETFL, 0);
   if (hostPath != nullptr) *hostPath = path.host;
   return kOk;
 }

@@ -31,6 +31,14 @@ bool IsDirectoryEntry(const ResolvedPath& path) {
   return IsDirectory(path.host);
 }
 
+bool LeafInfo(const ResolvedPath& path, struct stat& info) {
+  if (path.leafKnown) {
+    info = path.leafInfo;
+    return true;
+  }
+  return lstat(path.host.c_str(), &info) == 0;
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperChar(c);

@@ -58,6 +58,9 @@ bool IsDirectory(const std::string& hostPath);
 // The same for a resolved path, without asking again when its lookup saw the
 // entry itself.
 bool IsDirectoryEntry(const ResolvedPath& path);
+// The lstat of a resolved path's existing last component: the one its lookup
+// made, or a new one. False (errno set) when it fails.
+bool LeafInfo(const ResolvedPath& path, struct stat& info);
 std::string UpperAscii(std::string_view text);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -6,10 +6,12 @@
 // LookupScope lives, a directory read once is kept as an index of its names,
 // and the directories above a path, once resolved, are kept too. The
 // program's own changes (files made, renamed, linked, removed) update the
-// index; a change by anyone else shows in the directory's stamp (device,
-// inode, modification and change time), which every use checks, and the
-// directory is read again. Scopes nest; when the outermost one ends,
-// everything it kept is forgotten.
+// index. Changes by anyone else are looked for whenever the operation has
+// waited (for a key, or a pause): the first use of a kept directory after a
+// wait compares its stamp (device, inode, modification and change time) with
+// the one it was read with, and reads it again when they differ; the
+// directories above a path are resolved again. Scopes nest; when the
+// outermost one ends, everything it kept is forgotten.
 #pragma once
 
 namespace kvl::dos {
@@ -21,6 +23,10 @@ class LookupScope {
   LookupScope(const LookupScope&) = delete;
   LookupScope& operator=(const LookupScope&) = delete;
 };
+
+// The program has waited for a key or a pause: what the scope keeps is
+// checked before its next use.
+void NoteWaitEnded();
 
 // Counts of the costly host calls, for the tests that guard against an
 // operation repeating them for every file: directories read whole (by a

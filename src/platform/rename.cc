@@ -70,13 +70,17 @@ bool RenameFile(const std::string& from, const std::string& to, NewName naming) 
   if (error != kOk) return Fail(error);
   if (!source.exists) return Fail(kFileNotFound);
   if (source.isRoot) return Fail(kAccessDenied);
+  // Different drives are different devices to DOS, even on one host file
+  // system: nothing on the other drive needs looking at.
+  detail::DosPath targetPath;
+  error = detail::ParseDosPath(to, targetPath);
+  if (error != kOk) return Fail(error);
+  if (source.drive != targetPath.drive) return Fail(kNotSameDevice);
 
   detail::ResolvedPath target;
   error = detail::ResolvePath(to, target, naming == NewName::UpperCase);
   if (error != kOk) return Fail(error);
   if (target.isRoot) return Fail(kAccessDenied);
-  // Different drives are different devices to DOS, even on one host file system.
-  if (source.drive != target.drive) return Fail(kNotSameDevice);
 
   if (!target.exists) {
     error = MoveNoReplace(source.host, target.host);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "records/settings.h"
+#include "platform/lookup_scope.h"
 #include "records/version.h"
 #include "term/shown_text.h"
 
@@ -123,7 +124,12 @@ void WriteInt(long long value, int width) {
 
 void WriteLn() { ActiveTerminal().Write("\r\n"); }
 
-uint8_t GetKey() { return ActiveTerminal().GetKey(); }
+uint8_t GetKey() {
+  const uint8_t key = ActiveTerminal().GetKey();
+  // Other programs may have changed the directories meanwhile.
+  dos::NoteWaitEnded();
+  return key;
+}
 bool KeyWaiting() { return ActiveTerminal().KeyWaiting(); }
 
 void SetCallerGoneHandler(CallerGoneHandler handler) { State().handler = handler; }

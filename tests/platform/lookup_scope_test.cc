@@ -84,13 +84,21 @@ TEST_F(LookupScopeTest, TheProgramsOwnChangesAreSeenWithoutReadingAgain) {
   EXPECT_EQ(CallCount(CountedCall::DirectoryRead), reads);
 }
 
-TEST_F(LookupScopeTest, AnotherProgramsChangeIsSeenInTheDirectoryStamp) {
+// What another program does while the operation waits (for the operator's
+// answer) is seen after the wait: the directory's stamp has changed.
+TEST_F(LookupScopeTest, AnotherProgramsChangeIsSeenAfterAWait) {
   LookupScope scope;
   ASSERT_TRUE(FileExists(Dos(1)));
   ASSERT_EQ(std::rename(bbs_.Host("Area/f1.zip").c_str(), bbs_.Host("Area/h1.zip").c_str()), 0);
   TouchDirectory(bbs_.Host("Area"), 1000000000);
+  NoteWaitEnded();
   EXPECT_FALSE(FileExists(Dos(1)));
   EXPECT_TRUE(FileExists("C:\\AREA\\H1.ZIP"));
+  const int reads = CallCount(CountedCall::DirectoryRead);
+  // Unchanged since it was read again: kept.
+  NoteWaitEnded();
+  EXPECT_TRUE(FileExists("C:\\AREA\\H1.ZIP"));
+  EXPECT_EQ(CallCount(CountedCall::DirectoryRead), reads);
 }
 
 TEST_F(LookupScopeTest, TheSmallestSpellingWinsAsWithoutAScope) {

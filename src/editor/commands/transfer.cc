@@ -180,16 +180,21 @@ class Transfer {
       step.source = sourceDir_ + name;
       step.target = targetDir_ + name;
 
-      if (dos::EntryExists(step.target)) {
+      // A move tries the rename first: it never replaces a name, so when
+      // it succeeds the name was free, and only otherwise is the other
+      // directory asked about it.
+      bool renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+      dos::TakeIoResult();
+      if (!renamed && dos::EntryExists(step.target)) {
         // A name that exists in any form (a file, a link, a dangling link)
         // is never written over in silence.
         if (!ReplaceExisting(*entry, targetNumber_)) continue;
         if (!dos::SetAside(step.target, step.setAside)) return Fail(2, FailureText(step.target));
         replaced_.insert(entry->Name.str());
+        renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+        dos::TakeIoResult();
       }
       entry->Kind = EntryKind::Transferred;
-      const bool renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
-      dos::TakeIoResult();
       if (renamed) {
         step.renamed = true;
         steps_.push_back(step);

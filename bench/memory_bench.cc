@@ -1,0 +1,158 @@
+// Peak memory of loading one area of 4,000, 16,000 and 32,000 files and
+// lines, against its floor: the process's own size before the load, plus the
+// catalogue's bytes and the names of the directory's files (what a program
+// must hold to have the listing at all). And the refusal of a directory of
+// 128,000 files, over MAX DIR ENTRIES: its time, its memory and how many
+// directory entries it stats, against the floor of reading and stating
+// MAX DIR ENTRIES + 1 of them.
+//
+// Each load runs in a child process of its own, so that every peak starts
+// from the same process size.
+//
+// Usage: memory_bench [repetitions]   (default 3; medians)
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "platform/io_result.h"
+#include "platform/lookup_scope.h"
+#include "records/settings.h"
+#include "store/listing.h"
+#include "store/loader.h"
+#include "support/temp_bbs.h"
+
+namespace {
+
+using namespace kvl::bench;
+
+// The resident size now, in KiB.
+long ResidentKiB() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+  }
+  std::fclose(status);
+  return kib;
+}
+
+long PeakKiB() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct Child {
+  long baseKiB = 0;
+  long peakKiB = 0;
+  double ms = 0;
+  long stats = 0;
+  int result = 0;
+};
+
+// Runs a load in a child and reads back what it measured.
+Child LoadInChild(const std::string& folder, int limit) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) Die("pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    Child child;
+    kvl::settings.MaxDirEntries = static_cast<int16_t>(limit);
+    kvl::settings.MaxFbbsEntries = static_cast<int16_t>(limit);
+    kvl::AreaListing listing(kvl::settings.MaxFbbsEntries);
+    child.baseKiB = ResidentKiB();
+    kvl::dos::ResetCallCounts();
+    const auto start = Clock::now();
+    kvl::LoadArea(listing, folder, child.result);
+    child.ms = Milliseconds(start, Clock::now());
+    child.peakKiB = PeakKiB();
+    child.stats = kvl::dos::CallCount(kvl::dos::CountedCall::SearchStat);
+    if (write(pipeFds[1], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) _exit(2);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  Child child;
+  if (read(pipeFds[0], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) Die("child failed");
+  close(pipeFds[0]);
+  waitpid(pid, nullptr, 0);
+  return child;
+}
+
+// The floor's memory: the catalogue's bytes and every file name (12 bytes).
+long FloorBytes(const std::string& hostDir, int files) {
+  struct stat info {};
+  stat((hostDir + "/FILES.BBS").c_str(), &info);
+  return static_cast<long>(info.st_size) + 12L * files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  kvl::test::TempBbs bbs;
+  std::printf("memory_bench: peak resident size of one load, medians of %d runs, each in its own process\n",
+              repetitions);
+  std::printf("floor: the process's size before the load + FILES.BBS bytes + 12 bytes a file name\n");
+  std::printf("%-22s | %10s %10s %10s | %7s | %5s\n", "files and lines", "base KiB", "peak KiB", "floor KiB", "ratio",
+              "B/entry");
+  for (int entries : {4000, 16000, 32000}) {
+    const std::string dir = "M" + std::to_string(entries);
+    MakeArea(bbs.Host(dir), entries, entries);
+    std::vector<double> ratios, peaks, bases, floors;
+    for (int i = 0; i < repetitions; ++i) {
+      const Child child = LoadInChild("C:\\" + dir, entries);
+      if (child.result != 0) Die("load failed");
+      const double floorKiB = static_cast<double>(child.baseKiB) + FloorBytes(bbs.Host(dir), entries) / 1024.0;
+      ratios.push_back(static_cast<double>(child.peakKiB) / floorKiB);
+      peaks.push_back(static_cast<double>(child.peakKiB));
+      bases.push_back(static_cast<double>(child.baseKiB));
+      floors.push_back(floorKiB);
+    }
+    const double perEntry = (Median(peaks) - Median(bases)) * 1024.0 / entries;
+    std::printf("%-22s | %10.0f %10.0f %10.0f | %6.2fx | %5.0f\n", (std::to_string(entries) + " x " + std::to_string(entries)).c_str(),
+                Median(bases), Median(peaks), Median(floors), Median(ratios), perEntry);
+    std::fflush(stdout);
+  }
+
+  // The refusal: 128,000 files against a limit of 32,000.
+  const int limit = 32000;
+  const int files = 128000;
+  const std::string dir = "R128000";
+  MakeArea(bbs.Host(dir), files, 0);
+  std::vector<double> karvel, floor, ratios, peaks, bases, stats;
+  for (int i = 0; i < repetitions; ++i) {
+    const Child child = LoadInChild("C:\\" + dir, limit);
+    if (child.result != 1) Die("the directory was not refused");
+    // The floor: read entries and stat them until one more than the limit.
+    const double floorMs = TimeMs([&] {
+      DIR* d = opendir(bbs.Host(dir).c_str());
+      int seen = 0;
+      while (const dirent* entry = readdir(d)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat info;
+        fstatat(dirfd(d), entry->d_name, &info, 0);
+        if (++seen > limit) break;
+      }
+      closedir(d);
+    });
+    karvel.push_back(child.ms);
+    floor.push_back(floorMs);
+    ratios.push_back(child.ms / floorMs);
+    peaks.push_back(static_cast<double>(child.peakKiB));
+    bases.push_back(static_cast<double>(child.baseKiB));
+    stats.push_back(static_cast<double>(child.stats));
+  }
+  std::printf("refusing %d files over a limit of %d: %.1f ms (floor %.1f ms, %.2fx), %.0f entries stated, "
+              "%.0f KiB above the process's size\n",
+              files, limit, Median(karvel), Median(floor), Median(ratios), Median(stats), Median(peaks) - Median(bases));
+  return 0;
+}
