@@ -75,7 +75,8 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   // drive whose current directory could not be made current again still
   // fails its areas, as it would after a change.
   bool usable = true;
-  if (!dos::CanEnterDirectory(tested)) {
+  std::string onDisk;
+  if (!dos::CanEnterDirectory(tested, &onDisk)) {
     WriteLine(shown + " NOT FOUND");
     check.problem = "NOT FOUND";
     usable = false;
@@ -92,10 +93,7 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   // made from a host name does. The reader's capitals only find them. A path
   // kept relative stays as it was given.
   SplitPath stored = split;
-  if (!keptRelative && !split.parent.empty()) {
-    const std::string onDisk = dos::OnDiskDosPath(shown);
-    if (onDisk.size() == shown.size()) stored = SplitAreaPath(onDisk);
-  }
+  if (!keptRelative && !split.parent.empty() && onDisk.size() == shown.size()) stored = SplitAreaPath(onDisk);
   record.ParentPath = stored.parent;
   record.DirName = stored.name;
   check.path = stored.parent + stored.name;

@@ -48,13 +48,15 @@ bool ChangeDir(const std::string& dosPath) {
   return true;
 }
 
-bool CanEnterDirectory(const std::string& dosPath) {
+bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk) {
   if (dosPath.empty()) return false;
   detail::ResolvedPath target;
   if (detail::ResolvePath(dosPath, target, false) != kOk) return false;
   if (!target.exists || !detail::IsDirectoryEntry(target)) return false;
   // What chdir would refuse besides: a directory without search permission.
-  return faccessat(AT_FDCWD, target.host.c_str(), X_OK, AT_EACCESS) == 0;
+  if (faccessat(AT_FDCWD, target.host.c_str(), X_OK, AT_EACCESS) != 0) return false;
+  if (onDisk != nullptr) *onDisk = detail::FormatDosPath(target.drive, target.parts);
+  return true;
 }
 
 bool MakeDir(const std::string& dosPath) {

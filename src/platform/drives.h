@@ -27,7 +27,8 @@ std::string GetCurrentDir(int drive = 0);
 bool ChangeDir(const std::string& dosPath);
 // True when ChangeDir would succeed for the path: it names a directory that
 // may be entered. Changes nothing and does not touch the I/O result.
-bool CanEnterDirectory(const std::string& dosPath);
+// onDisk (when given) receives the path's DOS form spelled as on disk.
+bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk = nullptr);
 bool MakeDir(const std::string& dosPath);
 
 // Turns "/" into "\" (paths from outside may use either).

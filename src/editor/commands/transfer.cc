@@ -183,7 +183,7 @@ class Transfer {
       // A move tries the rename first: it never replaces a name, so when
       // it succeeds the name was free, and only otherwise is the other
       // directory asked about it.
-      bool renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+      bool renamed = MayRename() && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
       dos::TakeIoResult();
       if (!renamed && dos::EntryExists(step.target)) {
         // A name that exists in any form (a file, a link, a dangling link)
@@ -191,7 +191,7 @@ class Transfer {
         if (!ReplaceExisting(*entry, targetNumber_)) continue;
         if (!dos::SetAside(step.target, step.setAside)) return Fail(2, FailureText(step.target));
         replaced_.insert(entry->Name.str());
-        renamed = !keep_ && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+        renamed = MayRename() && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
         dos::TakeIoResult();
       }
       entry->Kind = EntryKind::Transferred;
@@ -212,6 +212,13 @@ class Transfer {
       if (int result = CopyFile(steps_.back(), entry->FileTime, buffer); result != 0) return result;
     }
     return 0;
+  }
+
+  // A move renames its files when both areas are on one drive; between two
+  // drives a rename fails (as between two devices) and the files are copied.
+  bool MayRename() const {
+    return !keep_ && !sourceDir_.empty() && !targetDir_.empty() && UpperKey(static_cast<uint8_t>(sourceDir_[0])) ==
+                                                                     UpperKey(static_cast<uint8_t>(targetDir_[0]));
   }
 
   int CopyFile(FileStep& step, uint32_t fileTime, CopyBuffer& buffer) {
