@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,11 +119,21 @@ inline std::string ReadWhole(const std::string& path) {
 // An area of `files` empty files with the dates of ten years of uploads
 // (about one every three hours), and a FILES.BBS of `lines` lines: the
 // first name the files in the reverse of directory order, the rest name
-// files that are missing. Names are the upper-case names of a DOS tree.
+// files that are missing. Names are the upper-case names of a DOS tree. The
+// files are made in an order unrelated to their names, as uploads come: a
+// tree made in name order would give stats in name order an advantage (the
+// inodes lie in that order) that no real area has.
 inline void MakeArea(const std::string& hostDir, int files, int lines, int first = 0) {
   mkdir(hostDir.c_str(), 0777);
   const time_t base = 1420070400;  // 2015-01-01
-  for (int i = 0; i < files; ++i) {
+  std::vector<int> order(static_cast<std::size_t>(files));
+  for (int i = 0; i < files; ++i) order[static_cast<std::size_t>(i)] = i;
+  uint64_t seed = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(files);
+  for (int i = files - 1; i > 0; --i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>((seed >> 33) % (i + 1))]);
+  }
+  for (int i : order) {
     const std::string path = hostDir + "/" + FileName(first + i);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) Die("cannot create a file of an area");
@@ -140,16 +152,24 @@ inline void MakeArea(const std::string& hostDir, int files, int lines, int first
 // ---------------------------------------------------------------- floors
 
 // What a load cannot avoid: every entry of the directory read and stated.
+// The names are read first and stated after, in directory order: on ext4
+// that is faster than a stat after each readdir (the two take turns on the
+// directory's blocks), so it is the floor.
 inline long ScanFloor(const std::string& hostDir) {
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) Die("floor: cannot open a directory");
-  long total = 0;
+  static std::vector<char> names;
+  names.clear();
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0))) {
       continue;
     }
+    names.insert(names.end(), entry->d_name, entry->d_name + std::strlen(entry->d_name) + 1);
+  }
+  long total = 0;
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
     struct stat info;
-    if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0) total += static_cast<long>(info.st_size) + 1;
+    if (fstatat(dirfd(dir), names.data() + at, &info, 0) == 0) total += static_cast<long>(info.st_size) + 1;
   }
   closedir(dir);
   return total;

@@ -37,7 +37,7 @@ Paired Measure(const kvl::test::TempBbs& bbs, const Row& row, int repetitions) {
   for (int a = 1; a <= row.areas; ++a) {
     char name[16];
     std::snprintf(name, sizeof name, "A%04d", a);
-    MakeArea(bbs.Host(parent + "/" + name), row.entries, row.entries, a * 100000);
+    MakeArea(bbs.Host(parent + "/" + name), row.entries, row.entries);
     auto record = std::make_unique<kvl::AreaRecord>();
     record->ParentPath = "C:\\" + parent + "\\";
     record->DirName = name;

@@ -94,9 +94,9 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
 
   std::vector<unsigned char> record(kind.recordSize);
   for (const dos::DirEntry& file : found) {
-    const int area = SystemFileArea(file.name, kind.hex);
+    const int area = SystemFileArea(file.name.str(), kind.hex);
     if (area < 0 || area > kind.lastArea) continue;
-    if (!ReadFirstRecord(file.name, kind.recordSize, record)) {
+    if (!ReadFirstRecord(file.name.str(), kind.recordSize, record)) {
       error = 2;
       continue;
     }

@@ -175,7 +175,7 @@ class Search {
     entries.reserve(hits_.size());
     dos::HostTimeConverter times;
     ForEachFile([&](const std::string& host, const struct stat& info) {
-      entries.push_back(DirEntry{detail::UpperAscii(host), host, times.ToDos(info.st_mtime),
+      entries.push_back(DirEntry{ShortName(detail::UpperAscii(host)), ShortName(host), times.ToDos(info.st_mtime),
                                  static_cast<int64_t>(info.st_size)});
     });
     return entries;

@@ -3,16 +3,46 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kvl::dos {
 
+// An 8.3 name held in place (at most 12 bytes, no block of its own): a
+// directory of 32,000 files is searched into one block.
+class ShortName {
+ public:
+  static constexpr std::size_t kMaxLength = 12;
+  ShortName() = default;
+  explicit ShortName(std::string_view text) { Assign(text); }
+  ShortName& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  operator std::string_view() const { return std::string_view(bytes_, length_); }
+  std::string str() const { return std::string(bytes_, length_); }
+  std::size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  void clear() { length_ = 0; }
+  friend bool operator==(const ShortName& a, std::string_view b) { return std::string_view(a) == b; }
+  friend std::ostream& operator<<(std::ostream& out, const ShortName& name) { return out << std::string_view(name); }
+
+ private:
+  void Assign(std::string_view text) {
+    length_ = static_cast<uint8_t>(text.size() < kMaxLength ? text.size() : kMaxLength);
+    std::memcpy(bytes_, text.data(), length_);
+  }
+  char bytes_[kMaxLength] = {};
+  uint8_t length_ = 0;
+};
+
 struct DirEntry {
-  std::string name;   // NAME.EXT, upper case, at most 12 characters
-  std::string hostName;  // the same name as it is spelled on disk
-  uint32_t time = 0;  // packed DOS date and time
+  ShortName name;      // NAME.EXT, upper case, at most 12 characters
+  ShortName hostName;  // the same name as it is spelled on disk
+  uint32_t time = 0;   // packed DOS date and time
   int64_t size = 0;
 };
 

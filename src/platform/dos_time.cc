@@ -99,8 +99,11 @@ uint32_t HostTimeConverter::ToDos(std::time_t t) {
   const int64_t local = static_cast<int64_t>(t) + offset_;
   const int64_t localDay = FloorDiv(local, kSecondsPerDay);
   const int64_t second = local - localDay * kSecondsPerDay;
-  DateTime result;
-  CivilFromDays(localDay, result.year, result.month, result.day);
+  if (localDay != localDay_) {
+    localDay_ = localDay;
+    CivilFromDays(localDay, date_.year, date_.month, date_.day);
+  }
+  DateTime result = date_;
   if (result.year < 1980) return PackDosTime(kFirstDosMoment);
   if (result.year > 2107) return PackDosTime(kLastDosMoment);
   result.hour = static_cast<int>(second / 3600);

@@ -31,6 +31,8 @@ class HostTimeConverter {
   int64_t day_ = INT64_MIN;  // the UTC day whose offset is known
   long offset_ = 0;
   bool uniform_ = false;     // the offset is the same all that day
+  int64_t localDay_ = INT64_MIN;  // the local day whose date is known
+  DateTime date_;
 };
 
 // The present moment, local time.

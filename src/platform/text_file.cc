@@ -185,6 +185,7 @@ bool TextWriter::Begin(const std::string& dosPath) {
   cutTail_.clear();
   written_ = 0;
   writtenDigest_ = kDigestStart;
+  digesting_ = true;
   return true;
 }
 
@@ -277,7 +278,7 @@ bool TextWriter::Append(const std::string& dosPath, bool followLinks) {
 
 bool TextWriter::FlushBuffer() {
   written_ += buffer_.size();
-  writtenDigest_ = AddToDigest(writtenDigest_, buffer_);
+  if (digesting_) writtenDigest_ = AddToDigest(writtenDigest_, buffer_);
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t count = detail::WriteCall(fd_, buffer_.data() + done, buffer_.size() - done);

@@ -90,6 +90,9 @@ class TextWriter {
   bool TakeModeAndOwnerOf(const std::string& dosPath);
   // The line end WriteLine writes (CR LF by default).
   void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+  // A file nobody compares later (an export) is written without the digest
+  // of what was written (WrittenDigest is then meaningless).
+  void LeaveOutDigest() { digesting_ = false; }
   bool Write(std::string_view text);
   bool WriteLine(std::string_view text);
   // Hands what is gathered to the file now (a failed write shows here, not
@@ -132,6 +135,7 @@ class TextWriter {
   std::string cutTail_;
   uint64_t written_ = 0;
   uint64_t writtenDigest_ = 0;
+  bool digesting_ = true;
   FileStamp closedStamp_;
 };
 

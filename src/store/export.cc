@@ -190,6 +190,8 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
     }
   }
   dos::TextWriter& out = perAreaName != nullptr ? perAreaFile : single;
+  // An export is never compared with what it was.
+  out.LeaveOutDigest();
 
   int loaded = 0;
   LoadArea(listing, folder, loaded);

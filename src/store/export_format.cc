@@ -3,6 +3,8 @@
 
 #include "store/catalogue_format.h"
 
+#include <cstdio>
+
 namespace kvl {
 namespace {
 
@@ -11,9 +13,18 @@ constexpr std::size_t kWidthWithDate = 49;
 constexpr std::size_t kWidthWithoutDate = 59;
 
 void AppendRightAligned(std::string& line, long long value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() < width) line.append(width - digits.size(), ' ');
-  line += digits;
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%lld", value);
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  if (size < width) line.append(width - size, ' ');
+  line.append(digits, size);
+}
+
+// The name and blanks up to column 13, as a catalogue's file line starts.
+void AppendNameColumn(std::string& line, std::string_view name) {
+  line.append(name);
+  const std::size_t pad = name.size() < kDescriptionColumn - 1 ? kDescriptionColumn - 1 - name.size() : 1;
+  line.append(pad, ' ');
 }
 
 }  // namespace
@@ -30,17 +41,20 @@ bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line) {
       line = entry.Text.str();
       return true;
     case EntryKind::Present:
-      line = FileLineOf(entry.Name, {});  // the name, blanks up to column 13
+      AppendNameColumn(line, entry.Name);
       AppendRightAligned(line, entry.Size, 7);
       line += ' ';
-      if (showDate) line += entry.DateText + "  ";
-      line += entry.Description.str().substr(0, width);
+      if (showDate) {
+        line.append(entry.DateText);
+        line.append("  ");
+      }
+      line.append(std::string_view(entry.Description).substr(0, width));
       return true;
     case EntryKind::Missing:
-      line = FileLineOf(entry.Name, {});  // the name, blanks up to column 13
+      AppendNameColumn(line, entry.Name);
       line += "Missing ";
       if (showDate) line.append(10, ' ');
-      line += entry.Description.str().substr(0, width);
+      line.append(std::string_view(entry.Description).substr(0, width));
       return true;
     case EntryKind::Orphan:
       return false;

@@ -1,6 +1,8 @@
 // The date text of a listing entry.
 #include "store/listing.h"
 
+#include "platform/small_blocks.h"
+
 namespace kvl {
 namespace {
 
@@ -10,6 +12,20 @@ void AppendTwoDigits(std::string& text, unsigned value) {
 }
 
 }  // namespace
+
+static_assert(sizeof(FileEntry) <= kLargestSmallBlock, "an entry is a small block");
+
+void* FileEntry::operator new(std::size_t size) {
+  void* entry = AllocateSmall(size);
+  if (entry == nullptr) throw std::bad_alloc();
+  return entry;
+}
+
+void* FileEntry::operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateSmall(size); }
+
+void FileEntry::operator delete(void* entry, std::size_t size) noexcept { FreeSmall(entry, size); }
+
+void FileEntry::operator delete(void* entry, const std::nothrow_t&) noexcept { FreeSmall(entry, sizeof(FileEntry)); }
 
 std::string DateTextOf(uint32_t packedTime) {
   // The date is the high half: bits 9-15 year since 1980, 5-8 month, 0-4 day.

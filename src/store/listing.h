@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/bounded_string.h"
+#include "platform/compact_string.h"
 #include "platform/file_stamp.h"
 
 namespace kvl {
@@ -21,19 +23,28 @@ enum class EntryKind : uint8_t {
   Transferred = 5,  // only inside one move or copy
 };
 
+// An area of 32,000 entries holds 32,000 of these: every text is held in the
+// entry (the short ones) or in one block of its own size (the comment line
+// and the description, which most entries leave empty or short).
 struct FileEntry {
   EntryKind Kind = EntryKind::None;
   bool Marked = false;
-  BoundedString<128> Text;  // comment lines
-  BoundedString<12> Name;   // file lines, upper case
+  PackedString<128> Text;   // comment lines
+  InlineString<12> Name;    // file lines, upper case
   // The name as a catalogue line writes it: the on-disk spelling of a file
   // that is present, the old line's spelling of a missing one; empty, or not
   // Name in another case, means Name.
-  BoundedString<12> Spelling;
+  InlineString<12> Spelling;
   uint32_t FileTime = 0;    // packed DOS date and time; 0 for Missing
   int64_t Size = 0;         // 0 for Missing
-  BoundedString<80> Description;
-  BoundedString<8> DateText;  // mm/dd/yy; empty for Missing
+  PackedString<80> Description;
+  InlineString<8> DateText;  // mm/dd/yy; empty for Missing
+
+  // Entries are small blocks: no header, no rounding to a malloc size.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* entry, std::size_t size) noexcept;
+  static void operator delete(void* entry, const std::nothrow_t&) noexcept;
 };
 
 // The description an orphan carries; move and copy rely on it.

@@ -62,9 +62,10 @@ FileEntry* AddEntry(AreaListing& listing) {
 }
 
 // The files of the directory, in search order, that can become entries. A
-// matched slot is cleared (name empty), which takes it out of the orphan pass.
+// matched slot is marked taken, which takes it out of the orphan pass.
 struct DirectoryTable {
   std::vector<dos::DirEntry> slots;
+  std::vector<bool> taken;
 };
 
 // 0 when the table holds the directory's files; 1 when there are more than
@@ -100,10 +101,13 @@ int ScanDirectory(const std::string& folder, DirectoryTable& table) {
 // directory. 0, or 1 when a limit was passed or memory ran out. A read error
 // stops the program.
 int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable& table) {
-  std::vector<std::string_view> names;
-  names.reserve(table.slots.size());
-  for (const dos::DirEntry& file : table.slots) names.emplace_back(file.name);
-  NameIndex index(names);
+  table.taken.assign(table.slots.size(), false);
+  NameIndex index(
+      table.slots.size(),
+      [](const void* slots, int slot) {
+        return std::string_view((*static_cast<const std::vector<dos::DirEntry>*>(slots))[static_cast<std::size_t>(slot)].name);
+      },
+      &table.slots);
 
   const int capacity = listing.Capacity();
   std::string line;
@@ -137,7 +141,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
     entry->Spelling = file.hostName;
     entry->Size = file.size;
     entry->FileTime = file.time;
-    file.name.clear();
+    table.taken[slot] = true;
   }
 }
 
@@ -145,8 +149,9 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
 // order.
 int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
   const int capacity = listing.Capacity();
-  for (const dos::DirEntry& file : table.slots) {
-    if (file.name.empty()) continue;
+  for (std::size_t slot = 0; slot < table.slots.size(); ++slot) {
+    if (slot < table.taken.size() && table.taken[slot]) continue;
+    const dos::DirEntry& file = table.slots[slot];
     if (listing.Count >= capacity) {
       ReportFbbsLimit();
       return 1;
@@ -185,21 +190,24 @@ void RememberWhatWasRead(dos::TextReader& reader, AreaListing& listing) {
 }  // namespace
 
 void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
-  // The directory is read once: the catalogue is found in what its search read.
-  dos::LookupScope scope;
   result = 0;
   listing.Count = 0;
   listing.LineEnd.clear();
   listing.Origin = dos::FileOrigin{};
 
   DirectoryTable table;
-  result = ScanDirectory(folder, table);
-  if (result != 0) return;
-
   {
     dos::TextReader reader;
-    const std::string catalogue = folder + "\\files.bbs";
-    if (reader.Open(catalogue)) {
+    bool opened = false;
+    {
+      // The directory is read once: the catalogue is found in the names its
+      // search read, which are let go before the entries are made.
+      dos::LookupScope scope;
+      result = ScanDirectory(folder, table);
+      if (result != 0) return;
+      opened = reader.Open(folder + "\\files.bbs");
+    }
+    if (opened) {
       dos::TakeIoResult();
       listing.FilesBbsMissing = false;
       result = ReadCatalogue(reader, listing, table);

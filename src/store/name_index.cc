@@ -1,8 +1,6 @@
 // The directory table's name index: open addressing over one flat table.
 #include "store/name_index.h"
 
-#include <cstring>
-
 namespace kvl {
 namespace {
 
@@ -17,41 +15,41 @@ uint32_t HashOf(std::string_view name) {
 
 }  // namespace
 
-NameIndex::NameIndex(const std::vector<std::string_view>& names) : next_(names.size(), -1) {
-  std::size_t size = 16;
-  while (size < names.size() * 2) size *= 2;
-  buckets_.resize(size);
+NameIndex::NameIndex(std::size_t count, NameOf nameOf, const void* table) : nameOf_(nameOf), table_(table) {
+  // Three buckets for every two names: runs stay short, and the table of an
+  // area of 32,000 files is about 12 bytes a file.
+  buckets_.resize(count + count / 2 + 16);
   // Backwards, so that each chain starts at the first slot of its name.
-  for (int slot = static_cast<int>(names.size()) - 1; slot >= 0; --slot) {
-    const std::string_view name = names[static_cast<std::size_t>(slot)];
-    if (name.empty() || name.size() > kLongestName) continue;
-    const uint32_t hash = HashOf(name);
-    Bucket& bucket = buckets_[BucketOf(name, hash)];
-    if (bucket.first >= 0) next_[static_cast<std::size_t>(slot)] = bucket.first;
-    bucket.hash = hash;
-    bucket.length = static_cast<uint8_t>(name.size());
-    std::memcpy(bucket.name, name.data(), name.size());
+  for (int slot = static_cast<int>(count) - 1; slot >= 0; --slot) {
+    const std::string_view name = Name(slot);
+    Bucket& bucket = buckets_[BucketOf(name, HashOf(name))];
+    if (bucket.first >= 0) {
+      // Names of a directory search differ: the chains are made only for a
+      // table that repeats one.
+      if (next_.empty()) next_.assign(count, -1);
+      next_[static_cast<std::size_t>(slot)] = bucket.first;
+    }
+    bucket.named = slot;
     bucket.first = slot;
   }
 }
 
 std::size_t NameIndex::BucketOf(std::string_view name, uint32_t hash) const {
-  const std::size_t mask = buckets_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  const std::size_t size = buckets_.size();
+  // The hash scaled onto the table (no division).
+  for (std::size_t i = static_cast<std::size_t>((static_cast<uint64_t>(hash) * size) >> 32);; i = i + 1 == size ? 0 : i + 1) {
     const Bucket& bucket = buckets_[i];
-    // A bucket once used keeps its name when its slots are all taken, so
-    // that the runs of other names stay whole.
-    if (bucket.length == 0) return i;
-    if (bucket.hash == hash && bucket.Name() == name) return i;
+    // A bucket whose slots are all taken stays, so that the runs of other
+    // names stay whole.
+    if (bucket.named < 0 || Name(bucket.named) == name) return i;
   }
 }
 
 int NameIndex::Take(std::string_view name) {
-  if (name.empty() || name.size() > kLongestName) return -1;
   Bucket& bucket = buckets_[BucketOf(name, HashOf(name))];
   const int slot = bucket.first;
   if (slot < 0) return -1;
-  bucket.first = next_[static_cast<std::size_t>(slot)];
+  bucket.first = next_.empty() ? -1 : next_[static_cast<std::size_t>(slot)];
   return slot;
 }
 

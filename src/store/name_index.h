@@ -12,29 +12,30 @@ namespace kvl {
 
 class NameIndex {
  public:
-  // Indexes names[0..n-1] (8.3 names, at most 12 characters; a longer one is
-  // never found); slot numbers are the positions in the vector. The index
-  // keeps its own copy of each name.
-  explicit NameIndex(const std::vector<std::string_view>& names);
+  // Indexes the names of slots 0..count-1, as nameOf gives them. The index
+  // holds no copy of the names: nameOf must give the same name for a slot as
+  // long as the index is used.
+  using NameOf = std::string_view (*)(const void* table, int slot);
+  NameIndex(std::size_t count, NameOf nameOf, const void* table);
 
   // The first slot still holding name, taken out of the index; -1 when none.
   int Take(std::string_view name);
 
  private:
   // The bucket of a name: the one holding it, or the empty one it would go
-  // to. One flat table, so that a lookup touches one or two cache lines.
+  // to. One flat table of small buckets, so that a lookup touches one or two
+  // cache lines.
   std::size_t BucketOf(std::string_view name, uint32_t hash) const;
 
-  static constexpr std::size_t kLongestName = 12;
   struct Bucket {
-    uint32_t hash = 0;
+    int32_t named = -1;  // the slot whose name the bucket is for; -1: empty
     int32_t first = -1;  // the first slot still holding the name; -1 none
-    uint8_t length = 0;  // 0: never used
-    char name[kLongestName];
-    std::string_view Name() const { return std::string_view(name, length); }
   };
+  std::string_view Name(int slot) const { return nameOf_(table_, slot); }
+  NameOf nameOf_;
+  const void* table_;
   std::vector<Bucket> buckets_;
-  std::vector<int> next_;  // the next slot holding the same name, -1 at the end
+  std::vector<int32_t> next_;  // the next slot holding the same name, -1 at the end
 };
 
 }  // namespace kvl

@@ -17,7 +17,7 @@ using test::TempBbs;
 
 std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
   std::vector<std::string> names;
-  for (const DirEntry& entry : entries) names.push_back(entry.name);
+  for (const DirEntry& entry : entries) names.push_back(entry.name.str());
   return names;
 }
 

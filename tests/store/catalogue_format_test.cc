@@ -105,7 +105,12 @@ TEST(FileEntryFields, EveryAssignmentCutsToTheDeclaredLength) {
 
 TEST(NameIndexTest, FirstComeFirstServed) {
   const std::vector<std::string_view> names = {"A.ZIP", "B.ZIP", "A.ZIP", "C.ZIP"};
-  NameIndex index(names);
+  NameIndex index(
+      names.size(),
+      [](const void* table, int slot) {
+        return (*static_cast<const std::vector<std::string_view>*>(table))[static_cast<std::size_t>(slot)];
+      },
+      &names);
   EXPECT_EQ(index.Take("A.ZIP"), 0);
   EXPECT_EQ(index.Take("A.ZIP"), 2);
   EXPECT_EQ(index.Take("A.ZIP"), -1);
