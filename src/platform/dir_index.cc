@@ -146,7 +146,19 @@ struct ScopeState {
   uint64_t uses = 0;
   std::vector<KeptIndex> indexes;
   std::unordered_map<std::string, ResolvedDirectory> resolved;
+  std::unordered_map<std::string, int> probed;  // names tried by their variants, by directory
 };
+
+// Up to 2^8 variants are tried for a name, and a scope tries this many names
+// in one directory before it reads the directory once for the rest.
+constexpr int kMostProbedLetters = 8;
+constexpr int kProbedNamesPerDirectory = 8;
+// An ext4 directory takes about this many bytes a name; an lstat costs about
+// as much as reading four names. A directory of less than 64 KiB (a few
+// thousand names) is read in a few calls: it is read.
+constexpr long kDirectoryBytesPerName = 24;
+constexpr long kNamesReadPerLstat = 4;
+constexpr long kSmallestProbedDirectory = 64 * 1024;
 
 ScopeState scope;
 std::array<int, 3> counts{};
@@ -277,7 +289,55 @@ bool ScopeActive() { return scope.depth > 0; }
 
 void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
 
-bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error) {
+bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
+                       struct stat* info, bool* known) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
+  }
+  if (letters.size() > kMostProbedLetters) return false;
+  if (scope.depth > 0 && scope.probed[hostDir] >= kProbedNamesPerDirectory) return false;
+  struct stat directory;
+  if (stat(hostDir.c_str(), &directory) != 0) {
+    error = ReadError(errno);
+    return true;
+  }
+  const long variants = 1L << letters.size();
+  const long size = static_cast<long>(directory.st_size);
+  if (size < kSmallestProbedDirectory || variants * kNamesReadPerLstat > size / kDirectoryBytesPerName) return false;
+  if (scope.depth > 0) ++scope.probed[hostDir];
+  // Counting up with the first letter as the highest bit, upper case as 0,
+  // goes through the variants in byte order: the first one found is the
+  // smallest.
+  std::string variant = name;
+  for (long v = 0; v < variants; ++v) {
+    for (std::size_t j = 0; j < letters.size(); ++j) {
+      const bool lower = ((v >> (letters.size() - 1 - j)) & 1) != 0;
+      const char c = name[letters[j]];
+      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      variant[letters[j]] = lower ? static_cast<char>(upper + 32) : upper;
+    }
+    if (variant == name) continue;  // tried already
+    struct stat seen;
+    if (lstat(JoinHost(hostDir, variant).c_str(), &seen) == 0) {
+      onDisk = variant;
+      if (info != nullptr) *info = seen;
+      if (known != nullptr) *known = true;
+      error = kOk;
+      return true;
+    }
+    if (errno != ENOENT) {
+      error = errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+      return true;
+    }
+  }
+  error = kFileNotFound;
+  return true;
+}
+
+bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
+                   struct stat* info, bool* known) {
   if (scope.depth == 0) return false;
   KeptIndex* kept = FindKept(hostDir);
   if (kept != nullptr && !kept->current) {
@@ -288,6 +348,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     }
     kept->current = kept->stamp == StampOfDirectory(info);
   }
+  if ((kept == nullptr || !kept->current) && ProbeCaseVariants(hostDir, name, onDisk, error, info, known)) return true;
   if (kept == nullptr || !kept->current) {
     DirectoryStamp stamp;
     DirectoryIndex index;
@@ -332,6 +393,7 @@ LookupScope::~LookupScope() {
   if (--detail::scope.depth == 0) {
     detail::scope.indexes.clear();
     detail::scope.resolved.clear();
+    detail::scope.probed.clear();
   }
 }
 

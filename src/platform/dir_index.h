@@ -57,11 +57,23 @@ DirectoryStamp StampOfDirectory(const struct stat& info);
 bool ScopeActive();
 void CountCall(int call);
 
-// Looks a name up ignoring case in a directory kept by the scope (read whole
-// first when it is not kept or has changed). False when no scope is active:
-// the caller reads the directory itself. Otherwise error receives 0 with
-// onDisk, 2 when no name matches, or the DOS error of reading the directory.
-bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error);
+// Looks a name up ignoring case in a directory kept by the scope (tried in
+// its case variants, or read whole and kept, when it is not kept or has
+// changed). False when no scope is active: the caller looks for itself.
+// Otherwise error receives 0 with onDisk, 2 when no name matches, or the DOS
+// error of reading the directory. info and known as for LookUpEntry.
+bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
+                   struct stat* info, bool* known);
+// A name of few letters in a large directory is found ignoring case by
+// trying its case variants, smallest in byte order first (an lstat each),
+// rather than by reading thousands of names: a catalogue's temporary file or
+// backup among 32,000 files. False when reading the directory costs less (a
+// small directory, a name of many letters, or a scope that has tried enough
+// names in this directory and should read it once): nothing is done then.
+// Otherwise error receives 0 with onDisk (and info, known), 2 when no
+// variant exists, or the DOS error of the directory.
+bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
+                       struct stat* info, bool* known);
 // A directory search has read a whole directory: its names are kept for the
 // lookups of the scope (nothing happens without a scope).
 void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, DirectoryIndex&& index);

@@ -69,7 +69,8 @@ int LookUpEntry(const std::string& hostDir, const std::string& name, std::string
     return kOk;
   }
   if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
-  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error)) return error;
+  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error, info, known)) return error;
+  if (int error = kOk; ProbeCaseVariants(hostDir, name, onDisk, error, info, known)) return error;
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
   CountCall(static_cast<int>(CountedCall::DirectoryRead));

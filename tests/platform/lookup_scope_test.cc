@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/dir_search.h"
@@ -122,6 +123,31 @@ TEST_F(LookupScopeTest, AResolvedDirectoryTheProgramRenamesIsResolvedAgain) {
   ASSERT_TRUE(RenameFile("C:\\AREA\\SUB", "C:\\AREA\\other", NewName::AsGiven));
   EXPECT_FALSE(FileExists("C:\\AREA\\SUB\\INNER.TXT"));
   EXPECT_TRUE(FileExists("C:\\AREA\\OTHER\\INNER.TXT"));
+}
+
+// In a large directory a name of few letters is found by trying its case
+// variants, smallest first, without reading the directory: the same answer
+// as a reading would give.
+TEST_F(LookupScopeTest, ANameOfFewLettersInALargeDirectoryIsFoundByItsVariants) {
+  // Long names make a large directory of few files.
+  for (int i = 0; i < 400; ++i) bbs_.WriteFile("Big/" + std::string(200, 'x') + std::to_string(i), "");
+  bbs_.WriteFile("Big/fILES.BBS", "2");
+  bbs_.WriteFile("Big/Files.bbs", "1");
+  struct stat big {};
+  ASSERT_EQ(stat(bbs_.Host("Big").c_str(), &big), 0);
+  ASSERT_GE(big.st_size, 64 * 1024);
+  ResetCallCounts();
+  std::string host;
+  for (bool scoped : {false, true}) {
+    SCOPED_TRACE(scoped);
+    std::optional<LookupScope> scope;
+    if (scoped) scope.emplace();
+    ASSERT_EQ(ToHostPath("C:\\Big\\files.bbs", host), kOk);
+    EXPECT_EQ(host, bbs_.Host("Big/Files.bbs"));
+    EXPECT_FALSE(FileExists("C:\\Big\\$file$.$$$"));
+    EXPECT_EQ(OnDiskName("C:\\Big\\FILES.bbs"), "Files.bbs");
+  }
+  EXPECT_EQ(CallCount(CountedCall::DirectoryRead), 0);
 }
 
 TEST_F(LookupScopeTest, AFullSearchStopsAtTheFirstFileOverItsLimit) {
