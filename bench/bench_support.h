@@ -6,6 +6,8 @@
 #pragma once
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,6 +207,59 @@ inline void SyncDirectoryFloor(const std::string& hostDir) {
   if (fd < 0) Die("floor: cannot open a directory");
   fsync(fd);
   close(fd);
+}
+
+// ---------------------------------------------------------------- processes
+
+// The resident size of a process now, in KiB (0 when it cannot be read).
+inline long ResidentKiBOf(pid_t pid) {
+  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+  }
+  std::fclose(status);
+  return kib;
+}
+
+// Starts KARVEL as a door in dir (keys on a pipe, the screen on a pipe) with
+// one argument, waits for the area menu's prompt on its output and ends it.
+// Returns its resident size at the prompt, in KiB.
+inline long StartToPrompt(const std::string& dir, const std::string& argument, const std::string& driveMap) {
+  constexpr const char* kPrompt = "<Q>uit  ";
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) Die("pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("KVLDRIVES", driveMap.c_str(), 1);
+    setenv("TERM", "ansi", 1);
+    const char* argv[] = {KARVEL_BINARY, argument.c_str(), nullptr};
+    execv(KARVEL_BINARY, const_cast<char**>(argv));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string seen;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) Die("KARVEL ended before its menu");
+    seen.append(buffer, static_cast<std::size_t>(n));
+    if (seen.find(kPrompt) != std::string::npos) break;
+  }
+  const long resident = ResidentKiBOf(pid);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(in[1]);
+  close(out[0]);
+  return resident;
 }
 
 }  // namespace kvl::bench

@@ -1,7 +1,9 @@
 // Peak memory of loading one area of 4,000, 16,000 and 32,000 files and
-// lines, against its floor: the process's own size before the load, plus the
-// catalogue's bytes and the names of the directory's files (what a program
-// must hold to have the listing at all). And the refusal of a directory of
+// lines, against its floor: the process's own size, plus the catalogue's
+// bytes and the names of the directory's files (what a program must hold to
+// have the listing at all). The process's own size is KARVEL's at its area
+// menu (measured by starting it); the load's growth is measured in a child
+// of this bench, from its size before the load to its peak. And the refusal of a directory of
 // 128,000 files, over MAX DIR ENTRIES: its time, its memory and how many
 // directory entries it stats, against the floor of reading and stating
 // MAX DIR ENTRIES + 1 of them.
@@ -31,18 +33,7 @@ namespace {
 
 using namespace kvl::bench;
 
-// The resident size now, in KiB.
-long ResidentKiB() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
-  }
-  std::fclose(status);
-  return kib;
-}
+long ResidentKiB() { return ResidentKiBOf(getpid()); }
 
 long PeakKiB() {
   struct rusage usage {};
@@ -99,10 +90,15 @@ long FloorBytes(const std::string& hostDir, int files) {
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   kvl::test::TempBbs bbs;
+  // KARVEL's own size: at its menu, with one area.
+  mkdir(bbs.Host("own").c_str(), 0777);
+  mkdir(bbs.Host("own/area").c_str(), 0777);
+  WriteWhole(bbs.Host("own/areas.lst"), "C:\\OWN\\AREA One area\r\n");
+  const long ownKiB = StartToPrompt(bbs.Host("own"), "areas.lst", bbs.DriveMap());
   std::printf("memory_bench: peak resident size of one load, medians of %d runs, each in its own process\n",
               repetitions);
-  std::printf("floor: the process's size before the load + FILES.BBS bytes + 12 bytes a file name\n");
-  std::printf("%-22s | %10s %10s %10s | %7s | %5s\n", "files and lines", "base KiB", "peak KiB", "floor KiB", "ratio",
+  std::printf("floor: KARVEL's own size at its menu (%ld KiB) + FILES.BBS bytes + 12 bytes a file name\n", ownKiB);
+  std::printf("%-22s | %10s %10s %10s | %7s | %5s\n", "files and lines", "load KiB", "peak KiB", "floor KiB", "ratio",
               "B/entry");
   for (int entries : {4000, 16000, 32000}) {
     const std::string dir = "M" + std::to_string(entries);
@@ -111,15 +107,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repetitions; ++i) {
       const Child child = LoadInChild("C:\\" + dir, entries);
       if (child.result != 0) Die("load failed");
-      const double floorKiB = static_cast<double>(child.baseKiB) + FloorBytes(bbs.Host(dir), entries) / 1024.0;
-      ratios.push_back(static_cast<double>(child.peakKiB) / floorKiB);
-      peaks.push_back(static_cast<double>(child.peakKiB));
-      bases.push_back(static_cast<double>(child.baseKiB));
+      const double grown = static_cast<double>(child.peakKiB - child.baseKiB);
+      const double floorKiB = static_cast<double>(ownKiB) + FloorBytes(bbs.Host(dir), entries) / 1024.0;
+      ratios.push_back((static_cast<double>(ownKiB) + grown) / floorKiB);
+      peaks.push_back(static_cast<double>(ownKiB) + grown);
+      bases.push_back(grown);
       floors.push_back(floorKiB);
     }
-    const double perEntry = (Median(peaks) - Median(bases)) * 1024.0 / entries;
-    std::printf("%-22s | %10.0f %10.0f %10.0f | %6.2fx | %5.0f\n", (std::to_string(entries) + " x " + std::to_string(entries)).c_str(),
-                Median(bases), Median(peaks), Median(floors), Median(ratios), perEntry);
+    const double perEntry = Median(bases) * 1024.0 / entries;
+    std::printf("%-22s | %10.0f %10.0f %10.0f | %6.2fx | %5.0f\n",
+                (std::to_string(entries) + " x " + std::to_string(entries)).c_str(), Median(bases), Median(peaks),
+                Median(floors), Median(ratios), perEntry);
     std::fflush(stdout);
   }
 

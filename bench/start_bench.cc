@@ -9,8 +9,6 @@
 // counts.
 //
 // Usage: start_bench [repetitions]   (default 9; medians of paired runs)
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,61 +20,9 @@
 #include "bench/bench_support.h"
 #include "support/temp_bbs.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace kvl::bench;
-
-constexpr const char* kPrompt = "<Q>uit  ";
-
-long residentKiB = 0;
-
-long ResidentKiBOf(pid_t pid) {
-  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
-  }
-  std::fclose(status);
-  return kib;
-}
-
-// Starts KARVEL in dir with the list and waits for the menu's prompt.
-void StartToPrompt(const std::string& dir, const std::string& driveMap) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) Die("pipe");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("KVLDRIVES", driveMap.c_str(), 1);
-    setenv("TERM", "ansi", 1);
-    const char* argv[] = {KARVEL_BINARY, "areas.lst", nullptr};
-    execve(KARVEL_BINARY, const_cast<char**>(argv), environ);
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  std::string seen;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) Die("KARVEL ended before its menu");
-    seen.append(buffer, static_cast<std::size_t>(n));
-    if (seen.find(kPrompt) != std::string::npos) break;
-  }
-  residentKiB = ResidentKiBOf(pid);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(in[1]);
-  close(out[0]);
-}
 
 void FloorProcess(const char* program, const std::vector<std::string>& dirs) {
   std::vector<const char*> argv = {program};
@@ -117,10 +63,12 @@ int main(int argc, char** argv) {
     }
     WriteWhole(bbs.Host(bbsDir + "/areas.lst"), list);
     const std::string dir = bbs.Host(bbsDir);
+    long resident = 0;
     const Paired p = RunPairs(
-        repetitions, [] {}, [&] { StartToPrompt(dir, bbs.DriveMap()); }, [&] { FloorProcess(KVL_START_FLOOR, dirs); });
+        repetitions, [] {}, [&] { resident = StartToPrompt(dir, "areas.lst", bbs.DriveMap()); },
+        [&] { FloorProcess(KVL_START_FLOOR, dirs); });
     PrintRow(std::to_string(areas), p);
+    if (areas == 256) std::printf("KARVEL's resident size at the prompt: %ld KiB\n", resident);
   }
-  std::printf("KARVEL's resident size at the prompt: %ld KiB\n", residentKiB);
   return 0;
 }

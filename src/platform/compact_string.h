@@ -40,11 +40,10 @@ class InlineString {
 
   std::string str() const { return std::string(bytes_, length_); }
   operator std::string_view() const { return std::string_view(bytes_, length_); }
-  const char* c_str() const { return bytes_; }
   std::size_t size() const { return length_; }
   std::size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
-  char operator[](std::size_t i) const { return bytes_[i]; }
+  char operator[](std::size_t i) const { return i < length_ ? bytes_[i] : '\0'; }
 
   template <class T>
     requires std::is_convertible_v<const T&, std::string_view>
@@ -56,12 +55,12 @@ class InlineString {
   friend std::string operator+(std::string_view a, const InlineString& b) { return std::string(a) + b.str(); }
 
  private:
+  // No closing NUL: a name of 12 bytes takes 13.
   void Assign(std::string_view text) {
     length_ = static_cast<uint8_t>(text.size() < N ? text.size() : N);
     std::memmove(bytes_, text.data(), length_);
-    bytes_[length_] = 0;
   }
-  char bytes_[N + 1] = {};
+  char bytes_[N] = {};
   uint8_t length_ = 0;
 };
 

@@ -14,6 +14,7 @@ void AppendTwoDigits(std::string& text, unsigned value) {
 }  // namespace
 
 static_assert(sizeof(FileEntry) <= kLargestSmallBlock, "an entry is a small block");
+static_assert(sizeof(FileEntry) <= 72, "an entry stays compact");
 
 void* FileEntry::operator new(std::size_t size) {
   void* entry = AllocateSmall(size);

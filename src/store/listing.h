@@ -25,20 +25,21 @@ enum class EntryKind : uint8_t {
 
 // An area of 32,000 entries holds 32,000 of these: every text is held in the
 // entry (the short ones) or in one block of its own size (the comment line
-// and the description, which most entries leave empty or short).
+// and the description, which most entries leave empty or short). The fields
+// are laid out by size, so that an entry takes 72 bytes.
 struct FileEntry {
   EntryKind Kind = EntryKind::None;
   bool Marked = false;
-  PackedString<128> Text;   // comment lines
   InlineString<12> Name;    // file lines, upper case
   // The name as a catalogue line writes it: the on-disk spelling of a file
   // that is present, the old line's spelling of a missing one; empty, or not
   // Name in another case, means Name.
   InlineString<12> Spelling;
+  InlineString<8> DateText;  // mm/dd/yy; empty for Missing
   uint32_t FileTime = 0;    // packed DOS date and time; 0 for Missing
   int64_t Size = 0;         // 0 for Missing
+  PackedString<128> Text;   // comment lines
   PackedString<80> Description;
-  InlineString<8> DateText;  // mm/dd/yy; empty for Missing
 
   // Entries are small blocks: no header, no rounding to a malloc size.
   static void* operator new(std::size_t size);

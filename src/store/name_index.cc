@@ -15,22 +15,28 @@ uint32_t HashOf(std::string_view name) {
 
 }  // namespace
 
-NameIndex::NameIndex(std::size_t count, NameOf nameOf, const void* table) : nameOf_(nameOf), table_(table) {
+NameIndex::NameIndex(std::size_t count, NameOf nameOf, const void* table)
+    : nameOf_(nameOf), table_(table), taken_(count, false) {
   // Three buckets for every two names: runs stay short, and the table of an
-  // area of 32,000 files is about 12 bytes a file.
-  buckets_.resize(count + count / 2 + 16);
-  // Backwards, so that each chain starts at the first slot of its name.
-  for (int slot = static_cast<int>(count) - 1; slot >= 0; --slot) {
+  // area of 32,000 files is about 6 bytes a file.
+  buckets_.assign(count + count / 2 + 16, -1);
+  std::vector<int32_t> last;  // the last slot of each bucket's chain
+  for (int slot = 0; slot < static_cast<int>(count); ++slot) {
     const std::string_view name = Name(slot);
-    Bucket& bucket = buckets_[BucketOf(name, HashOf(name))];
-    if (bucket.first >= 0) {
-      // Names of a directory search differ: the chains are made only for a
-      // table that repeats one.
-      if (next_.empty()) next_.assign(count, -1);
-      next_[static_cast<std::size_t>(slot)] = bucket.first;
+    const std::size_t b = BucketOf(name, HashOf(name));
+    if (buckets_[b] < 0) {
+      buckets_[b] = slot;
+      continue;
     }
-    bucket.named = slot;
-    bucket.first = slot;
+    // A repeated name: its slots are chained in order. Names of a directory
+    // search differ, so the chains are made only for a table that repeats one.
+    if (next_.empty()) {
+      next_.assign(count, -1);
+      last.assign(buckets_.size(), -1);
+    }
+    int32_t& tail = last[b];
+    next_[static_cast<std::size_t>(tail < 0 ? buckets_[b] : tail)] = slot;
+    tail = slot;
   }
 }
 
@@ -38,18 +44,16 @@ std::size_t NameIndex::BucketOf(std::string_view name, uint32_t hash) const {
   const std::size_t size = buckets_.size();
   // The hash scaled onto the table (no division).
   for (std::size_t i = static_cast<std::size_t>((static_cast<uint64_t>(hash) * size) >> 32);; i = i + 1 == size ? 0 : i + 1) {
-    const Bucket& bucket = buckets_[i];
-    // A bucket whose slots are all taken stays, so that the runs of other
-    // names stay whole.
-    if (bucket.named < 0 || Name(bucket.named) == name) return i;
+    const int32_t slot = buckets_[i];
+    if (slot < 0 || Name(slot) == name) return i;
   }
 }
 
 int NameIndex::Take(std::string_view name) {
-  Bucket& bucket = buckets_[BucketOf(name, HashOf(name))];
-  const int slot = bucket.first;
+  int slot = buckets_[BucketOf(name, HashOf(name))];
+  while (slot >= 0 && taken_[static_cast<std::size_t>(slot)]) slot = next_.empty() ? -1 : next_[static_cast<std::size_t>(slot)];
   if (slot < 0) return -1;
-  bucket.first = next_.empty() ? -1 : next_[static_cast<std::size_t>(slot)];
+  taken_[static_cast<std::size_t>(slot)] = true;
   return slot;
 }
 

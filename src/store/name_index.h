@@ -23,19 +23,16 @@ class NameIndex {
 
  private:
   // The bucket of a name: the one holding it, or the empty one it would go
-  // to. One flat table of small buckets, so that a lookup touches one or two
-  // cache lines.
+  // to. One flat table of slot numbers (a bucket keeps the first slot of its
+  // name, taken or not, so that the runs of other names stay whole).
   std::size_t BucketOf(std::string_view name, uint32_t hash) const;
-
-  struct Bucket {
-    int32_t named = -1;  // the slot whose name the bucket is for; -1: empty
-    int32_t first = -1;  // the first slot still holding the name; -1 none
-  };
   std::string_view Name(int slot) const { return nameOf_(table_, slot); }
+
   NameOf nameOf_;
   const void* table_;
-  std::vector<Bucket> buckets_;
-  std::vector<int32_t> next_;  // the next slot holding the same name, -1 at the end
+  std::vector<int32_t> buckets_;  // -1: empty
+  std::vector<int32_t> next_;     // the next slot of the same name, -1 at the end; only when names repeat
+  std::vector<bool> taken_;
 };
 
 }  // namespace kvl
