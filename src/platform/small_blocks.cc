@@ -1,8 +1,18 @@
-// The small-block slabs: one free list and one slab being carved per class.
+// The small-block slabs. Each class keeps its slabs in address order and a
+// bit for every block of a slab (set: free); a new block is the free block of
+// the lowest address. So a listing loaded after another one was sorted and
+// freed lies in memory in the order of its lines, as it would with malloc,
+// and a pass over its entries reads memory in order (a free list would hand
+// the blocks back in the order they were freed: the sorted order).
 #include "platform/small_blocks.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace kvl {
 namespace {
@@ -10,50 +20,86 @@ namespace {
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kClasses = kLargestSmallBlock / kGranule;
 constexpr std::size_t kSlabSize = 64 * 1024;
+constexpr std::size_t kMostBlocks = kSlabSize / kGranule;
 
-struct FreeBlock {
-  FreeBlock* next;
+// At the start of every slab; its blocks follow.
+struct Slab {
+  uint32_t blockSize;
+  uint32_t capacity;
+  uint32_t free;
+  uint32_t firstWord;  // no free block before this word of `bits`
+  char* blocks;
+  uint64_t bits[kMostBlocks / 64];
 };
 
 struct SizeClass {
-  FreeBlock* free = nullptr;
-  char* carve = nullptr;  // the rest of the slab being carved
-  std::size_t left = 0;
+  std::vector<Slab*> slabs;  // in address order
+  std::size_t firstWithFree = 0;  // no slab before it has a free block
 };
 
 std::array<SizeClass, kClasses> classes;
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
+// A slab is an ordinary heap block: it takes the place of what the heap has
+// freed (a directory search's buffers) instead of adding to it.
+Slab* NewSlab(std::size_t blockSize) {
+  void* memory = std::malloc(kSlabSize);
+  if (memory == nullptr) return nullptr;
+  Slab* slab = static_cast<Slab*>(memory);
+  const std::size_t header = (sizeof(Slab) + 15) / 16 * 16;
+  slab->blockSize = static_cast<uint32_t>(blockSize);
+  slab->capacity = static_cast<uint32_t>((kSlabSize - header) / blockSize);
+  slab->free = slab->capacity;
+  slab->firstWord = 0;
+  slab->blocks = static_cast<char*>(memory) + header;
+  std::fill(std::begin(slab->bits), std::end(slab->bits), 0);
+  for (uint32_t i = 0; i < slab->capacity; ++i) slab->bits[i / 64] |= uint64_t{1} << (i % 64);
+  return slab;
+}
+
+void* TakeBlock(Slab& slab) {
+  for (uint32_t word = slab.firstWord;; ++word) {
+    if (slab.bits[word] == 0) continue;
+    const int bit = std::countr_zero(slab.bits[word]);
+    slab.bits[word] &= slab.bits[word] - 1;
+    slab.firstWord = word;
+    --slab.free;
+    return slab.blocks + (static_cast<std::size_t>(word) * 64 + static_cast<std::size_t>(bit)) * slab.blockSize;
+  }
+}
+
 }  // namespace
 
 void* AllocateSmall(std::size_t size) noexcept {
   if (size == 0 || size > kLargestSmallBlock) return nullptr;
   SizeClass& c = classes[ClassOf(size)];
-  if (c.free != nullptr) {
-    FreeBlock* block = c.free;
-    c.free = block->next;
-    return block;
-  }
-  const std::size_t blockSize = (ClassOf(size) + 1) * kGranule;
-  if (c.left < blockSize) {
-    char* slab = static_cast<char*>(std::malloc(kSlabSize));
+  while (c.firstWithFree < c.slabs.size() && c.slabs[c.firstWithFree]->free == 0) ++c.firstWithFree;
+  if (c.firstWithFree == c.slabs.size()) {
+    Slab* slab = NewSlab((ClassOf(size) + 1) * kGranule);
     if (slab == nullptr) return nullptr;
-    c.carve = slab;
-    c.left = kSlabSize;
+    const auto at = std::lower_bound(c.slabs.begin(), c.slabs.end(), slab, std::less<const Slab*>());
+    c.firstWithFree = static_cast<std::size_t>(at - c.slabs.begin());
+    c.slabs.insert(at, slab);
+    // The slabs after it may have free blocks again only if they were
+    // skipped: none were (firstWithFree was at the end).
   }
-  void* block = c.carve;
-  c.carve += blockSize;
-  c.left -= blockSize;
-  return block;
+  return TakeBlock(*c.slabs[c.firstWithFree]);
 }
 
 void FreeSmall(void* block, std::size_t size) noexcept {
   if (block == nullptr || size == 0 || size > kLargestSmallBlock) return;
   SizeClass& c = classes[ClassOf(size)];
-  FreeBlock* freed = static_cast<FreeBlock*>(block);
-  freed->next = c.free;
-  c.free = freed;
+  // The slab of the highest address not above the block.
+  const auto after = std::upper_bound(c.slabs.begin(), c.slabs.end(), static_cast<Slab*>(block),
+                                      [](const Slab* a, const Slab* b) { return std::less<const Slab*>()(a, b); });
+  if (after == c.slabs.begin()) return;
+  Slab* slab = *(after - 1);
+  const std::size_t index = static_cast<std::size_t>(static_cast<char*>(block) - slab->blocks) / slab->blockSize;
+  slab->bits[index / 64] |= uint64_t{1} << (index % 64);
+  slab->firstWord = std::min(slab->firstWord, static_cast<uint32_t>(index / 64));
+  ++slab->free;
+  c.firstWithFree = std::min(c.firstWithFree, static_cast<std::size_t>(after - 1 - c.slabs.begin()));
 }
 
 }  // namespace kvl

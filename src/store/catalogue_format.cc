@@ -58,7 +58,8 @@ std::string FileLineOf(std::string_view name, std::string_view description) {
 
 std::string_view WrittenName(const FileEntry& entry) {
   const std::string_view spelling = entry.Spelling;
-  if (!spelling.empty() && spelling != entry.Name.str() && DosUpperCase(spelling) == entry.Name.str()) {
+  const std::string_view name = entry.Name;
+  if (!spelling.empty() && spelling != name && DosUpperCase(spelling) == name) {
     return spelling;
   }
   return entry.Name;
@@ -67,7 +68,7 @@ std::string_view WrittenName(const FileEntry& entry) {
 bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
   switch (entry.Kind) {
     case EntryKind::Comment:
-      line = entry.Text.str();
+      line.assign(std::string_view(entry.Text));
       return true;
     case EntryKind::Present:
     case EntryKind::Missing:

@@ -38,7 +38,7 @@ bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line) {
   line.clear();
   switch (entry.Kind) {
     case EntryKind::Comment:
-      line = entry.Text.str();
+      line.assign(std::string_view(entry.Text));
       return true;
     case EntryKind::Present:
       AppendNameColumn(line, entry.Name);

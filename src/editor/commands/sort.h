@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/core/editor_state.h"
 
@@ -13,7 +14,7 @@ void SortEntries(EditorState& state);
 // Sorts lines first..last by key (N, E, S, F, D); false when nothing was sorted.
 bool SortGroups(EditorState& state, int first, int last, char key, bool descending);
 bool InOrder(const FileEntry& a, const FileEntry& b, char key, bool descending);
-uint32_t DescriptionDate(const std::string& description);
+uint32_t DescriptionDate(std::string_view description);
 
 // Compares two file entries by a sort key (N, E, S, F, D): below 0 when a
 // sorts before b, 0 when their keys are equal, above 0 when a sorts after b.

@@ -50,7 +50,7 @@ uint64_t BigEndian(const unsigned char* bytes, int count) {
 
 }  // namespace
 
-uint32_t DescriptionDate(const std::string& description) {
+uint32_t DescriptionDate(std::string_view description) {
   // The word before the first blank must be mm/dd/yy: eight characters, none
   // of them a blank, so the ninth is a blank or the end.
   const std::string_view d = description;
@@ -87,7 +87,7 @@ int CompareSortKeys(const FileEntry& a, const FileEntry& b, char key) {
     case 'F':
       return CompareValues(a.FileTime, b.FileTime);
     case 'D':
-      return CompareValues(DescriptionDate(a.Description.str()), DescriptionDate(b.Description.str()));
+      return CompareValues(DescriptionDate(a.Description), DescriptionDate(b.Description));
     default:
       return 0;  // no key: every entry is equal to every other
   }
@@ -110,7 +110,7 @@ uint64_t NumberKey(const FileEntry& entry, char key) {
     case 'F':
       return entry.FileTime;
     default:
-      return DescriptionDate(entry.Description.str());
+      return DescriptionDate(entry.Description);
   }
 }
 
