@@ -40,14 +40,22 @@ bool ByteFile::OpenRead(const std::string& dosPath) {
   if (fd_ >= 0) close(fd_);
   name_ = dosPath;
   writing_ = false;
-  int error = detail::OpenExisting(dosPath, O_RDONLY, fd_);
-  return error == kOk ? Succeed() : Fail(error);
+  seen_ = SeenFile{};
+  struct stat opened;
+  int error = detail::OpenExisting(dosPath, O_RDONLY, fd_, &seen_.host_, true, &opened);
+  if (error != kOk) {
+    seen_ = SeenFile{};
+    return Fail(error);
+  }
+  seen_.mode_ = static_cast<unsigned>(opened.st_mode);
+  return Succeed();
 }
 
 bool ByteFile::Create(const std::string& dosPath, NewName naming) {
   if (fd_ >= 0) close(fd_);
   name_ = dosPath;
   writing_ = true;
+  seen_ = SeenFile{};
   int error = detail::CreateNew(dosPath, fd_, naming);
   return error == kOk ? Succeed() : Fail(error);
 }

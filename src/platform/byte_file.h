@@ -34,11 +34,14 @@ class ByteFile {
   bool Close(bool durable = false);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
+  // The file opened by OpenRead, as it was found then.
+  const SeenFile& Seen() const { return seen_; }
 
  private:
   int fd_ = -1;
   bool writing_ = false;  // opened by Create
   std::string name_;
+  SeenFile seen_;
 };
 
 }  // namespace kvl::dos

@@ -176,7 +176,7 @@ DirectoryStamp StampOfDirectory(const struct stat& info) {
 
 namespace {
 
-KeptIndex* FindKept(const std::string& hostDir) {
+KeptIndex* FindKept(std::string_view hostDir) {
   for (KeptIndex& kept : scope.indexes) {
     if (kept.host == hostDir) {
       kept.lastUse = ++scope.uses;
@@ -238,26 +238,27 @@ int ReadDirectory(const std::string& hostDir, DirectoryStamp& stamp, DirectoryIn
 }
 
 // The host directory and the last component of a host path.
-bool SplitHostPath(const char* hostPath, std::string& dir, std::string_view& leaf) {
+bool SplitHostPath(const char* hostPath, std::string_view& dir, std::string_view& leaf) {
   const std::string_view path = hostPath;
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos || slash + 1 >= path.size()) return false;
-  dir = slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+  dir = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
   leaf = path.substr(slash + 1);
   return true;
 }
 
 // A resolution that went through an entry of dir named like leaf (in any
 // case) may resolve otherwise now.
-void ForgetResolvedThrough(const std::string& dir, std::string_view leaf) {
-  const std::string prefix = dir == "/" ? dir : dir + "/";
+void ForgetResolvedThrough(std::string_view dir, std::string_view leaf) {
+  // The directory with its closing slash ("/" for the root).
+  const std::size_t prefixSize = dir == "/" ? 1 : dir.size() + 1;
   for (auto it = scope.resolved.begin(); it != scope.resolved.end();) {
     const std::string& host = it->second.host;
     bool through = false;
-    if (host.size() > prefix.size() && host.compare(0, prefix.size(), prefix) == 0) {
-      const std::size_t end = host.find('/', prefix.size());
+    if (host.size() > prefixSize && host.compare(0, dir.size(), dir) == 0 && host[prefixSize - 1] == '/') {
+      const std::size_t end = host.find('/', prefixSize);
       const std::string_view component =
-          std::string_view(host).substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
+          std::string_view(host).substr(prefixSize, end == std::string::npos ? std::string::npos : end - prefixSize);
       through = SameIgnoringCase(component, leaf);
     }
     it = through ? scope.resolved.erase(it) : std::next(it);
@@ -268,7 +269,7 @@ enum class Change { Added, Removed };
 
 void Note(const char* hostPath, Change change) {
   if (scope.depth == 0) return;
-  std::string dir;
+  std::string_view dir;
   std::string_view leaf;
   if (!SplitHostPath(hostPath, dir, leaf)) return;
   ForgetResolvedThrough(dir, leaf);
@@ -290,7 +291,7 @@ bool ScopeActive() { return scope.depth > 0; }
 void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
 
 bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                       struct stat* info, bool* known) {
+                       struct stat* info, bool* known, bool exactTried) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
@@ -318,7 +319,7 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
       const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       variant[letters[j]] = lower ? static_cast<char>(upper + 32) : upper;
     }
-    if (variant == name) continue;  // tried already
+    if (exactTried && variant == name) continue;
     struct stat seen;
     if (lstat(JoinHost(hostDir, variant).c_str(), &seen) == 0) {
       onDisk = variant;
@@ -337,7 +338,7 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
 }
 
 bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                   struct stat* info, bool* known) {
+                   struct stat* info, bool* known, bool exactTried) {
   if (scope.depth == 0) return false;
   KeptIndex* kept = FindKept(hostDir);
   if (kept != nullptr && !kept->current) {
@@ -348,7 +349,9 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     }
     kept->current = kept->stamp == StampOfDirectory(info);
   }
-  if ((kept == nullptr || !kept->current) && ProbeCaseVariants(hostDir, name, onDisk, error, info, known)) return true;
+  if ((kept == nullptr || !kept->current) && ProbeCaseVariants(hostDir, name, onDisk, error, info, known, exactTried)) {
+    return true;
+  }
   if (kept == nullptr || !kept->current) {
     DirectoryStamp stamp;
     DirectoryIndex index;

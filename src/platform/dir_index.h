@@ -61,9 +61,10 @@ void CountCall(int call);
 // its case variants, or read whole and kept, when it is not kept or has
 // changed). False when no scope is active: the caller looks for itself.
 // Otherwise error receives 0 with onDisk, 2 when no name matches, or the DOS
-// error of reading the directory. info and known as for LookUpEntry.
+// error of reading the directory. info and known as for LookUpEntry;
+// exactTried: the exact name was asked for already and is not there.
 bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                   struct stat* info, bool* known);
+                   struct stat* info, bool* known, bool exactTried = true);
 // A name of few letters in a large directory is found ignoring case by
 // trying its case variants, smallest in byte order first (an lstat each),
 // rather than by reading thousands of names: a catalogue's temporary file or
@@ -71,9 +72,10 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
 // small directory, a name of many letters, or a scope that has tried enough
 // names in this directory and should read it once): nothing is done then.
 // Otherwise error receives 0 with onDisk (and info, known), 2 when no
-// variant exists, or the DOS error of the directory.
+// variant exists, or the DOS error of the directory. The name itself is
+// tried too unless exactTried.
 bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                       struct stat* info, bool* known);
+                       struct stat* info, bool* known, bool exactTried = true);
 // A directory search has read a whole directory: its names are kept for the
 // lookups of the scope (nothing happens without a scope).
 void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, DirectoryIndex&& index);

@@ -19,23 +19,25 @@ std::string WithBackslashes(std::string path) {
 namespace detail {
 
 int ParseDosPath(const std::string& dosPath, DosPath& out) {
-  std::string text = WithBackslashes(dosPath);
   char letter = CurrentDriveLetter();
-  std::string_view rest = text;
-  if (text.size() >= 2 && text[1] == ':') {
-    if (!std::isalpha(static_cast<unsigned char>(text[0]))) return kInvalidDrive;
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    if (!std::isalpha(static_cast<unsigned char>(rest[0]))) return kInvalidDrive;
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
     rest.remove_prefix(2);
   }
   const Drive* drive = DriveOf(letter);
   if (drive == nullptr) return kInvalidDrive;
   out.drive = letter;
   out.parts.clear();
-  if (rest.empty() || rest[0] != '\\') out.parts = drive->current;
+  // "\" and "/" both separate.
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) out.parts = drive->current;
+  out.parts.reserve(out.parts.size() + 8);
   while (!rest.empty()) {
-    std::size_t end = rest.find('\\');
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != '\\' && rest[end] != '/') ++end;
     std::string_view part = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    rest = end == rest.size() ? std::string_view() : rest.substr(end + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!out.parts.empty()) out.parts.pop_back();

@@ -112,8 +112,54 @@ uint32_t HostTimeConverter::ToDos(std::time_t t) {
   return PackDosTime(result);
 }
 
+namespace {
+
+// The day count from 1970-01-01 of a civil date (the proleptic Gregorian
+// calendar); the inverse of CivilFromDays.
+int64_t DaysFromCivil(int year, int month, int day) {
+  const int64_t y = year - (month <= 2 ? 1 : 0);
+  const int64_t era = FloorDiv(y, 400);
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsCivilMoment(const DateTime& t) {
+  return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) && t.hour < 24 &&
+         t.minute < 60 && t.second < 60;
+}
+
+// Further from a moment than any offset from UTC reaches (they lie between
+// -12 and +14 hours).
+constexpr int64_t kBeyondAnyOffset = 27 * 3600;
+
+}  // namespace
+
+// mktime would read the time zone file's status again at every call (a
+// stat for each file a copy dates). Where the local time's offset from UTC
+// is the same more than a day before and after the moment, the moment has
+// exactly one host time, found by arithmetic; around a change of the clocks,
+// and for the field values of a damaged date, mktime decides.
 std::time_t HostTimeFromDos(uint32_t packed) {
   DateTime t = UnpackDosTime(packed);
+  if (IsCivilMoment(t)) {
+    const int64_t local = DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
+                          t.second;
+    long before = 0;
+    long after = 0;
+    if (OffsetAt(static_cast<std::time_t>(local - kBeyondAnyOffset), before) &&
+        OffsetAt(static_cast<std::time_t>(local + kBeyondAnyOffset), after) && before == after) {
+      return static_cast<std::time_t>(local - before);
+    }
+  }
   std::tm tm{};
   tm.tm_year = t.year - 1900;
   tm.tm_mon = t.month - 1;

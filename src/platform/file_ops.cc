@@ -65,6 +65,17 @@ bool Remove(const std::string& dosPath, ReadOnlyRule rule) {
 
 bool DeleteFile(const std::string& dosPath) { return Remove(dosPath, ReadOnlyRule::Keep); }
 
+bool DeleteSeenFile(const SeenFile& file) {
+  if (!file.Known()) return Fail(kFileNotFound);
+  struct stat seen {};
+  seen.st_mode = static_cast<mode_t>(file.mode_);
+  if (detail::IsReadOnly(seen)) return Fail(kAccessDenied);
+  if (detail::UnlinkCall(file.host_.c_str()) != 0) {
+    return Fail(errno == ENOENT ? kFileNotFound : errno == EISDIR ? kAccessDenied : DosErrorFromErrno(errno, true));
+  }
+  return Succeed();
+}
+
 bool RemoveOwnFile(const std::string& dosPath) { return Remove(dosPath, ReadOnlyRule::Ignore); }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {

@@ -11,6 +11,24 @@ enum class NewName { UpperCase, AsGiven };
 
 // Fails with 2 when the file does not exist, 5 for a read-only file.
 bool DeleteFile(const std::string& dosPath);
+
+// A file as it was found when it was opened for reading (ByteFile::Seen):
+// it can be deleted later without being looked for again, as a copy's source
+// is once the copy is final.
+class SeenFile {
+ public:
+  bool Known() const { return !host_.empty(); }
+
+ private:
+  friend class ByteFile;
+  friend bool DeleteSeenFile(const SeenFile& file);
+  std::string host_;
+  unsigned mode_ = 0;  // of the file opened (a link followed)
+};
+// DeleteFile for a file seen when it was opened: the DOS rule for read-only
+// files judged by the mode it had then. 2 when it is gone, 5 for a read-only
+// file or a directory in its place.
+bool DeleteSeenFile(const SeenFile& file);
 // Never replaces an existing name (in any case): 5 then. 17 across file
 // systems. A rename that changes only the case of a name renames the file.
 // The new name is stored in upper case unless AsGiven (a catalogue keeps its

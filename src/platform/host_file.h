@@ -20,9 +20,10 @@ bool IsReadOnly(const struct stat& info);
 // when there is no file of that name (a FIFO, a device or a dangling link
 // included), 3 for a missing parent, 5 for a directory or (when writing) a
 // read-only file, or another DOS error. With followLinks false a link is
-// refused (5). hostPath receives the host path opened.
+// refused (5). hostPath receives the host path opened, opened (when given)
+// the fstat of the file opened.
 int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* hostPath = nullptr,
-                 bool followLinks = true);
+                 bool followLinks = true, struct stat* opened = nullptr);
 // Makes a new file for writing (O_CREAT | O_EXCL | O_NOFOLLOW). 5 when the
 // name exists in any form (a file, a directory, a link, a dangling link, in
 // any case). A new name is stored in upper case unless AsGiven.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <utility>
 
 #include "platform/dir_index.h"
 #include "platform/drive_map.h"
@@ -54,23 +55,30 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  std::string joined;
+  joined.reserve(dir.size() + 1 + name.size());
+  joined += dir;
+  if (!dir.empty() && dir.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
 int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk, struct stat* info,
-                bool* known) {
-  struct stat seen;
+                bool* known, ExactName exact) {
   if (known != nullptr) *known = false;
-  if (lstat(JoinHost(hostDir, name).c_str(), &seen) == 0) {
-    onDisk = name;
-    if (info != nullptr) *info = seen;
-    if (known != nullptr) *known = true;
-    return kOk;
+  if (exact == ExactName::Stat) {
+    struct stat seen;
+    if (lstat(JoinHost(hostDir, name).c_str(), &seen) == 0) {
+      onDisk = name;
+      if (info != nullptr) *info = seen;
+      if (known != nullptr) *known = true;
+      return kOk;
+    }
+    if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
   }
-  if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
-  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error, info, known)) return error;
-  if (int error = kOk; ProbeCaseVariants(hostDir, name, onDisk, error, info, known)) return error;
+  const bool exactTried = exact != ExactName::AmongOthers;
+  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error, info, known, exactTried)) return error;
+  if (int error = kOk; ProbeCaseVariants(hostDir, name, onDisk, error, info, known, exactTried)) return error;
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
   CountCall(static_cast<int>(CountedCall::DirectoryRead));
@@ -100,7 +108,11 @@ int StopAt(ResolvedPath& out, const std::vector<std::string>& parts, std::size_t
 
 // The key of the directory made of the first `count` components.
 std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std::size_t count) {
-  std::string key(1, drive);
+  std::size_t length = 1;
+  for (std::size_t i = 0; i < count; ++i) length += 1 + parts[i].size();
+  std::string key;
+  key.reserve(length);
+  key += drive;
   for (std::size_t i = 0; i < count; ++i) {
     key += '\\';
     key += parts[i];
@@ -110,7 +122,7 @@ std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std:
 
 }  // namespace
 
-int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew) {
+int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew, LeafLookup leafLookup) {
   DosPath path;
   out = ResolvedPath{};
   // A NUL would cut the host path short and name another file.
@@ -131,6 +143,7 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
   if (last > 0 && ScopeActive()) key = DirectoryKey(path.drive, path.parts, last);
   if (const ResolvedDirectory* kept = key.empty() ? nullptr : KeptDirectory(key)) {
     out.host = kept->host;
+    out.parts.reserve(kept->parts.size() + 1);
     out.parts = kept->parts;
   } else {
     for (std::size_t i = 0; i < last; ++i) {
@@ -149,13 +162,17 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
   }
   const std::string& written = path.parts[last];
   std::string onDisk;
-  error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown);
+  error = kFileNotFound;
+  if (leafLookup != LeafLookup::Unlooked) {
+    error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown,
+                        leafLookup == LeafLookup::Existing ? ExactName::Stat : ExactName::AmongOthers);
+  }
   if (error != kOk && error != kFileNotFound) return StopAt(out, path.parts, last, error);
   out.written = written;
-  out.hostParent = out.host;
+  out.hostParent = std::move(out.host);
   out.exists = error == kOk;
-  out.leaf = out.exists ? onDisk : (upperCaseNew ? UpperAscii(written) : written);
-  out.host = JoinHost(out.host, out.leaf);
+  out.leaf = out.exists ? std::move(onDisk) : (upperCaseNew ? UpperAscii(written) : written);
+  out.host = JoinHost(out.hostParent, out.leaf);
   out.parts.push_back(out.leaf);
   return kOk;
 }

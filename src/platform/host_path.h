@@ -37,11 +37,22 @@ struct ResolvedPath {
   struct stat leafInfo {};
 };
 
+// How the last component of a path is looked for. Existing: under its exact
+// name first (an lstat, kept for the caller), then in any case. New: a name
+// about to be made by a call that never replaces (an exclusive create, a
+// no-replace rename); that call finds the exact name taken itself, so the
+// name is only looked for in any case (in a scope mostly without a call).
+// Unlooked: not at all; the caller tries the name as written itself (an
+// open) and looks it up only when that finds nothing. The result then says
+// nothing about the last component: `leaf` is the name as written.
+enum class LeafLookup { Existing, New, Unlooked };
+
 // Finds a DOS path on the host. 0 when everything above the last component
 // exists as directories (`exists` tells about the last one), 3 when a parent
 // is missing or not a directory, 15 for a bad drive. A last component that is
 // not found becomes the new name, upper-cased when upperCaseNew.
-int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew = true);
+int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew = true,
+                LeafLookup leafLookup = LeafLookup::Existing);
 
 // Looks a name up in a host directory: the exact name first, then any entry
 // equal ignoring ASCII case (the smallest in byte order when several are).
@@ -49,8 +60,12 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
 // directory cannot be read. Inside a LookupScope the directory is read once
 // for all the names of the operation. info (when given) receives the lstat of
 // an exact hit, and known tells whether it did.
+// exact: Stat asks for the exact name first (an lstat); AmongOthers gives it
+// no call of its own, it is looked for with the other spellings; Absent: the
+// caller found nothing under it just now.
+enum class ExactName { Stat, AmongOthers, Absent };
 int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk,
-                struct stat* info = nullptr, bool* known = nullptr);
+                struct stat* info = nullptr, bool* known = nullptr, ExactName exact = ExactName::Stat);
 
 std::string JoinHost(const std::string& dir, const std::string& name);
 // True when the host path names a directory (a link to one included).

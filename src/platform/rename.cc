@@ -77,8 +77,9 @@ bool RenameFile(const std::string& from, const std::string& to, NewName naming) 
   if (error != kOk) return Fail(error);
   if (source.drive != targetPath.drive) return Fail(kNotSameDevice);
 
+  // The no-replace rename finds the exact name taken itself.
   detail::ResolvedPath target;
-  error = detail::ResolvePath(to, target, naming == NewName::UpperCase);
+  error = detail::ResolvePath(to, target, naming == NewName::UpperCase, detail::LeafLookup::New);
   if (error != kOk) return Fail(error);
   if (target.isRoot) return Fail(kAccessDenied);
 

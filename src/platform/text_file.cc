@@ -205,7 +205,7 @@ bool TextWriter::Replace(const std::string& dosPath) {
   if (path.isRoot) return Fail(kAccessDenied);
   if (!path.exists) return Fail(kFileNotFound);
   struct stat old;
-  if (lstat(path.host.c_str(), &old) != 0) return Fail(DosErrorFromErrno(errno));
+  if (!detail::LeafInfo(path, old)) return Fail(DosErrorFromErrno(errno));
   // A link is replaced itself; a file is judged by the DOS rules.
   if (!S_ISLNK(old.st_mode)) {
     if (!S_ISREG(old.st_mode)) return Fail(kAccessDenied);

@@ -102,6 +102,8 @@ struct FileStep {
   std::string source;        // the file in this area
   std::string target;        // the file in the other area
   bool renamed = false;      // moved by a rename (else copied)
+  bool made = false;         // the copy's file was made in the other area
+  dos::SeenFile copied;      // the source as the copy read it
   bool sourceGoes = false;   // a copied move: the source goes when the transfer is final
   std::string setAside;      // the other area's old file of that name, set aside ("" none)
 };
@@ -180,19 +182,20 @@ class Transfer {
       step.source = sourceDir_ + name;
       step.target = targetDir_ + name;
 
-      // A move tries the rename first: it never replaces a name, so when
-      // it succeeds the name was free, and only otherwise is the other
-      // directory asked about it.
-      bool renamed = MayRename() && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
-      dos::TakeIoResult();
-      if (!renamed && dos::EntryExists(step.target)) {
+      // A move tries the rename first, a copy the creation of its file:
+      // neither replaces a name, so when it succeeds the name was free, and
+      // only otherwise is the other directory asked about it.
+      dos::ByteFile out;
+      bool renamed = false;
+      bool made = false;
+      std::string madeFailure;
+      if (!Carry(step, out, renamed, made, madeFailure) && dos::EntryExists(step.target)) {
         // A name that exists in any form (a file, a link, a dangling link)
         // is never written over in silence.
         if (!ReplaceExisting(*entry, targetNumber_)) continue;
         if (!dos::SetAside(step.target, step.setAside)) return Fail(2, FailureText(step.target));
         replaced_.insert(entry->Name.str());
-        renamed = MayRename() && dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
-        dos::TakeIoResult();
+        Carry(step, out, renamed, made, madeFailure);
       }
       entry->Kind = EntryKind::Transferred;
       if (renamed) {
@@ -202,16 +205,33 @@ class Transfer {
       }
       // A copy, or a move across drives (the rename fails with 17).
       step.sourceGoes = !keep_;
+      step.made = made;
       steps_.push_back(step);
       // Without sysop rights no file outside the offered areas is read: a
       // linked file whose target lies outside them is not copied.
       if (!MayReadThrough(step.source, state_.Areas)) {
         dos::SetIoResult(dos::kAccessDenied);
-        return Fail(1, FailureText(step.source));
+        const std::string text = FailureText(step.source);
+        CloseUnfinished(out);
+        return Fail(1, text);
       }
-      if (int result = CopyFile(steps_.back(), entry->FileTime, buffer); result != 0) return result;
+      if (int result = CopyFile(steps_.back(), out, madeFailure, entry->FileTime, buffer); result != 0) return result;
     }
     return 0;
+  }
+
+  // Renames the file (a move within one drive) or, where that fails, makes
+  // the file of its copy (out); true when either succeeded. A failed
+  // creation leaves its message in failure.
+  bool Carry(const FileStep& step, dos::ByteFile& out, bool& renamed, bool& made, std::string& failure) {
+    if (MayRename()) {
+      renamed = dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
+      dos::TakeIoResult();
+      if (renamed) return true;
+    }
+    made = out.Create(step.target, dos::NewName::AsGiven);
+    failure = made ? std::string() : FailureText(step.target);
+    return made;
   }
 
   // A move renames its files when both areas are on one drive; between two
@@ -221,29 +241,40 @@ class Transfer {
                                                                      UpperKey(static_cast<uint8_t>(targetDir_[0]));
   }
 
-  int CopyFile(FileStep& step, uint32_t fileTime, CopyBuffer& buffer) {
+  // Copies the source into out, the file made for it (when it could not be
+  // made, madeFailure tells why, reported once the source is known to be
+  // readable).
+  int CopyFile(FileStep& step, dos::ByteFile& out, const std::string& madeFailure, uint32_t fileTime,
+               CopyBuffer& buffer) {
+    const std::string& source = step.source;
     dos::ByteFile in;
-    dos::ByteFile out;
-    if (!in.OpenRead(step.source)) return Fail(1, FailureText(step.source));
-    if (!out.Create(step.target, dos::NewName::AsGiven)) {
-      const std::string text = FailureText(step.target);
-      step.target.clear();  // nothing was made there
-      return Fail(2, text);
+    if (!in.OpenRead(source)) {
+      const std::string text = FailureText(source);
+      CloseUnfinished(out);
+      return Fail(1, text);
     }
+    if (!out.IsOpen()) return Fail(2, madeFailure);
     for (;;) {
       const long count = in.Read(buffer.Data(), buffer.Size());
-      if (count < 0) return FailCopy(step.source, out);
+      if (count < 0) return FailCopy(source, out);
       if (count == 0) break;
-      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(step.target, out);
+      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(out.Name(), out);
     }
     dos::TakeIoResult();
     out.SetTime(fileTime);
     dos::TakeIoResult();
+    step.copied = in.Seen();
     in.Close();
     dos::TakeIoResult();
     // The copy must be on stable storage before the transfer can be final.
-    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(step.target));
+    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(out.Name()));
     return 0;
+  }
+
+  // A copy's file that will not be written: closed before Undo removes it.
+  static void CloseUnfinished(dos::ByteFile& out) {
+    if (out.IsOpen()) out.Close();
+    dos::TakeIoResult();
   }
 
   // A read or write failure while copying: the partial copy goes (Undo).
@@ -410,7 +441,8 @@ class Transfer {
       if (step.sourceGoes) {
         if (!synced) dos::SyncDirectory(targetDir_);
         synced = true;
-        dos::DeleteFile(step.source);
+        // The source as the copy found it: it is not looked for again.
+        dos::DeleteSeenFile(step.copied);
       }
       if (!step.setAside.empty()) dos::RemoveOwnFile(step.setAside);
       dos::TakeIoResult();
@@ -445,7 +477,7 @@ class Transfer {
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
       if (step->renamed) {
         dos::RenameFile(step->target, step->source, dos::NewName::AsGiven);
-      } else if (!step->target.empty() && dos::FileExists(step->target)) {
+      } else if (step->made && dos::FileExists(step->target)) {
         dos::RemoveOwnFile(step->target);
       }
       dos::TakeIoResult();

@@ -235,6 +235,27 @@ TEST_F(TransferTest, MoveToAnotherDriveCopiesTheFileWithItsDateAndDeletesTheSour
   EXPECT_EQ(currentLine, 0);
 }
 
+// The DOS rule for read-only files holds for a copied move's sources: a
+// read-only one stays (judged by the file a link names), the others go.
+TEST_F(TransferTest, AMoveAcrossDrivesLeavesAReadOnlySourceInPlace) {
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\nL.ZIP  Link\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  bbs->WriteFile(One("B.ZIP"), "B");
+  bbs->WriteFile(One("R.BIN"), "R");
+  fs::create_symlink("R.BIN", bbs->Host(One("L.ZIP")));
+  for (const char* name : {"A.ZIP", "R.BIN"}) fs::permissions(bbs->Host(One(name)), fs::perms::owner_read);
+  Load();
+
+  EXPECT_EQ(Run(1, 3, kOnD, /*keep=*/false), 0);
+
+  EXPECT_EQ(ReadOnD("A.ZIP"), "A");
+  EXPECT_EQ(ReadOnD("B.ZIP"), "B");
+  EXPECT_EQ(ReadOnD("L.ZIP"), "R");
+  EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
+  EXPECT_FALSE(bbs->Exists(One("B.ZIP")));
+  EXPECT_TRUE(fs::is_symlink(bbs->Host(One("L.ZIP"))));
+}
+
 TEST_F(TransferTest, CopyKeepsTheEntriesAndAnOrphanStaysAnOrphanWithoutADescription) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
   for (const char* name : {"A.ZIP", "O.ZIP", "P.ZIP", "Q.ZIP"}) bbs->WriteFileDated(One(name), 40, kJune1995);
@@ -434,10 +455,13 @@ TEST_F(TransferTest, AFailureWhileTheFilesGoPutsEverythingBack) {
     std::string keys;
     int code;
     const char* message;
+    bool replacing = false;  // the target holds an old A.ZIP, answered Y, whose copy cannot be made
   };
   const Case cases[] = {
       {"source gone", kTwo, true, "x", 1, "C:\\FILES\\ONE\\A.ZIP file not found    press any key..."},
       {"target is a directory", kOnD, false, "yx", 2, "D:\\TARGET\\A.ZIP file access denied    press any key..."},
+      {"the replacing copy cannot be made", kOnD, false, "yx", 2,
+       "D:\\TARGET\\A.ZIP file access denied    press any key...", true},
       {"target cannot be written", kTwo, true, "x", 3, "C:\\FILES\\TWO\\A.ZIP disk write error    press any key..."},
       {"move across drives, disk full", kOnD, false, "x", 3, "D:\\TARGET\\A.ZIP disk write error    press any key..."},
   };
@@ -452,7 +476,12 @@ TEST_F(TransferTest, AFailureWhileTheFilesGoPutsEverythingBack) {
     bbs->WriteFile(One("B.ZIP"), "B");
     Load();
     if (c.code == 1) fs::remove(bbs->Host(One("A.ZIP")));
-    if (c.code == 2) fs::create_directories(OnD("A.ZIP"));
+    if (c.code == 2 && !c.replacing) fs::create_directories(OnD("A.ZIP"));
+    if (c.replacing) {
+      std::ofstream(OnD("A.ZIP")) << "old A";
+      // B.ZIP's copy is the first file made, A.ZIP's the second.
+      dos::InjectFault({dos::FaultOp::Create, 2, EACCES});
+    }
     // The second file's copy fails at its first write.
     if (c.code == 3) dos::InjectFault({dos::FaultOp::Write, c.keep ? 2 : 2, ENOSPC});
     const std::string targetHost = c.target == kTwo ? bbs->Host("FILES/TWO") : OnD("");
@@ -465,6 +494,9 @@ TEST_F(TransferTest, AFailureWhileTheFilesGoPutsEverythingBack) {
     EXPECT_FALSE(areas.Area(c.target)->BackupMade);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"P B.ZIP", c.code == 1 && !c.keep ? "M A.ZIP" : "P A.ZIP"}));
     EXPECT_EQ(bbs->ReadFile(One("B.ZIP")), "B");
+    if (c.replacing) {
+      EXPECT_EQ(ReadOnD("A.ZIP"), "old A");
+    }
     if (c.code != 1) {
       EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
     }
