@@ -9,7 +9,11 @@
 // MAX DIR ENTRIES + 1 of them.
 //
 // Each load runs in a child process of its own, so that every peak starts
-// from the same process size.
+// from the same process size. The child first loads an area of a few files:
+// a forked child faults in the code of the load (the loader, the directory
+// search, the C++ and C libraries, 64 KiB around each page it touches),
+// about 1.2 MiB at every size, which is the program's size and not the
+// load's memory; KARVEL has it once it has loaded its first area.
 //
 // Usage: memory_bench [repetitions]   (default 3; medians)
 #include <sys/resource.h>
@@ -49,6 +53,9 @@ struct Child {
   int result = 0;
 };
 
+// The small area each child loads before it measures.
+std::string warmUpFolder;
+
 // Runs a load in a child and reads back what it measured.
 Child LoadInChild(const std::string& folder, int limit) {
   int pipeFds[2];
@@ -60,6 +67,11 @@ Child LoadInChild(const std::string& folder, int limit) {
     kvl::settings.MaxDirEntries = static_cast<int16_t>(limit);
     kvl::settings.MaxFbbsEntries = static_cast<int16_t>(limit);
     kvl::AreaListing listing(kvl::settings.MaxFbbsEntries);
+    int warmed = -1;
+    kvl::LoadArea(listing, warmUpFolder, warmed);
+    if (warmed != 0) _exit(3);
+    listing.Clear();
+    kvl::dos::TakeIoResult();
     child.baseKiB = ResidentKiB();
     kvl::dos::ResetCallCounts();
     const auto start = Clock::now();
@@ -95,6 +107,8 @@ int main(int argc, char** argv) {
   mkdir(bbs.Host("own/area").c_str(), 0777);
   WriteWhole(bbs.Host("own/areas.lst"), "C:\\OWN\\AREA One area\r\n");
   const long ownKiB = StartToPrompt(bbs.Host("own"), "areas.lst", bbs.DriveMap());
+  MakeArea(bbs.Host("warm"), 10, 10);
+  warmUpFolder = "C:\\warm";
   std::printf("memory_bench: peak resident size of one load, medians of %d runs, each in its own process\n",
               repetitions);
   std::printf("floor: KARVEL's own size at its menu (%ld KiB) + FILES.BBS bytes + 12 bytes a file name\n", ownKiB);

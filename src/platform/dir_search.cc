@@ -175,8 +175,7 @@ class Search {
     entries.reserve(hits_.size());
     dos::HostTimeConverter times;
     ForEachFile([&](const std::string& host, const struct stat& info) {
-      entries.push_back(DirEntry{ShortName(detail::UpperAscii(host)), ShortName(host), times.ToDos(info.st_mtime),
-                                 static_cast<int64_t>(info.st_size)});
+      entries.push_back(DirEntry::Of(host, times.ToDos(info.st_mtime), static_cast<int64_t>(info.st_size)));
     });
     return entries;
   }

@@ -39,12 +39,41 @@ class ShortName {
   uint8_t length_ = 0;
 };
 
+// One file a search found: 32 bytes (a search of 32,000 files is held in
+// one block of a megabyte).
 struct DirEntry {
-  ShortName name;      // NAME.EXT, upper case, at most 12 characters
-  ShortName hostName;  // the same name as it is spelled on disk
-  uint32_t time = 0;   // packed DOS date and time
+  ShortName name;          // NAME.EXT, upper case, at most 12 characters
+  uint16_t lowerCase = 0;  // the letters spelled in lower case on disk (bit i: character i)
+  uint32_t time = 0;       // packed DOS date and time
   int64_t size = 0;
+
+  // The entry of a host name (an 8.3 name of at most 12 characters).
+  static DirEntry Of(std::string_view host, uint32_t time, int64_t size) {
+    DirEntry entry;
+    char upper[ShortName::kMaxLength];
+    const std::size_t length = host.size() < sizeof upper ? host.size() : sizeof upper;
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = host[i];
+      const bool lower = c >= 'a' && c <= 'z';
+      upper[i] = lower ? static_cast<char>(c - 32) : c;
+      if (lower) entry.lowerCase = static_cast<uint16_t>(entry.lowerCase | 1u << i);
+    }
+    entry.name = std::string_view(upper, length);
+    entry.time = time;
+    entry.size = size;
+    return entry;
+  }
+  // The same name as it is spelled on disk.
+  ShortName HostName() const {
+    const std::string_view upper = name;
+    char host[ShortName::kMaxLength];
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+      host[i] = (lowerCase >> i & 1) != 0 ? static_cast<char>(upper[i] + 32) : upper[i];
+    }
+    return ShortName(std::string_view(host, upper.size()));
+  }
 };
+static_assert(sizeof(DirEntry) == 32);
 
 // Searches for a pattern such as "C:\FILES\*.*" or "SYSTEM??.BBS" (relative to
 // the current directory). Sets the I/O result: 0 (also when nothing matched),

@@ -93,7 +93,7 @@ int TakeInAppendedLines(AreaListing& listing, const std::string& folder) {
       orphansTaken.push_back(orphan->second);
       orphans.erase(orphan);
     } else if (const dos::DirEntry* file = directory.Find(name)) {
-      MakePresent(*entry, file->hostName.str(), file->size, file->time);
+      MakePresent(*entry, file->HostName().str(), file->size, file->time);
     } else {
       entry->Kind = EntryKind::Missing;
       continue;

@@ -138,7 +138,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
     }
     dos::DirEntry& file = table.slots[slot];
     entry->Kind = EntryKind::Present;
-    entry->Spelling = file.hostName;
+    entry->Spelling = file.HostName();
     entry->Size = file.size;
     entry->FileTime = file.time;
     table.taken[slot] = true;
@@ -159,7 +159,7 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
     FileEntry* entry = AddEntry(listing);
     if (entry == nullptr) return 1;
     entry->Name = file.name;
-    entry->Spelling = file.hostName;
+    entry->Spelling = file.HostName();
     entry->Size = file.size;
     entry->FileTime = file.time;
     // A name that would read back as a comment line stays an orphan.
