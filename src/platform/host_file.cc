@@ -85,8 +85,19 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
   if (path.isRoot) return kAccessDenied;
   struct stat opened;
   int hostErrno = 0;
-  if (!OpenWritten(path.host, flags, fd, opened, error, hostErrno)) {
-    // Not there under that spelling: perhaps under another one.
+  bool done = OpenWritten(path.host, flags, fd, opened, error, hostErrno);
+  // Not there under that spelling: in capitals, the smallest spelling there
+  // can be and the one a DOS tree has, it is the one a lookup would find.
+  if (!done && hostErrno == ENOENT) {
+    const std::string upper = UpperAscii(path.leaf);
+    if (upper != path.leaf) {
+      const std::string upperHost = JoinHost(path.hostParent, upper);
+      done = OpenWritten(upperHost, flags, fd, opened, error, hostErrno);
+      if (done || hostErrno != ENOENT) path.host = upperHost;
+    }
+  }
+  if (!done) {
+    // Not there under either spelling: perhaps under another one.
     std::string onDisk = path.leaf;
     struct stat seen;
     bool known = false;

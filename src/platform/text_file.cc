@@ -4,7 +4,9 @@
 // file is opened for writing.
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +129,28 @@ bool TextReader::Eof() {
   return true;
 }
 
+namespace {
+
+// The bytes before the first CR, LF or Ctrl-Z (all of them when there is
+// none), looked for with memchr in windows a little longer than a catalogue
+// line, so that a file with only one kind of line end is not searched to
+// the end of its block for the other kinds at every line.
+std::size_t LineLength(const char* start, std::size_t size) {
+  constexpr std::size_t kWindow = 256;
+  for (std::size_t from = 0; from < size; from += kWindow) {
+    const char* window = start + from;
+    const std::size_t length = std::min(kWindow, size - from);
+    std::size_t n = length;
+    for (const char end : {'\n', '\r', kCtrlZ}) {
+      if (const void* hit = std::memchr(window, end, n)) n = static_cast<std::size_t>(static_cast<const char*>(hit) - window);
+    }
+    if (n < length) return from + n;
+  }
+  return size;
+}
+
+}  // namespace
+
 bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
   line.clear();
   if (fd_ < 0) return Fail(kFileNotOpen);
@@ -136,8 +160,7 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
     if (pos_ >= buffer_.size() && !Fill()) break;
     const char* start = buffer_.data() + pos_;
     const std::size_t left = buffer_.size() - pos_;
-    std::size_t n = 0;
-    while (n < left && start[n] != '\r' && start[n] != '\n' && start[n] != kCtrlZ) ++n;
+    const std::size_t n = LineLength(start, left);
     if (line.size() < maxLength) line.append(start, std::min(n, maxLength - line.size()));
     pos_ += n;
     if (n < left) break;  // a line end or a Ctrl-Z stands at pos_

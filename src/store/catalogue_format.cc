@@ -21,6 +21,13 @@ bool IsCommentLine(std::string_view line) {
 
 bool ListableName(std::string_view name) { return !name.empty() && !IsCommentLine(name); }
 
+namespace {
+
+// a to z in capitals, every other byte as it is.
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
 std::string DosUpperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -39,7 +46,9 @@ void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
   const std::size_t blank = line.find(' ');
   const std::string_view name = line.substr(0, std::min(blank, decltype(entry.Name)::kMaxLength));
   entry.Spelling = name;
-  entry.Name = DosUpperCase(name);
+  char upper[decltype(entry.Name)::kMaxLength];
+  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = UpperLetter(name[i]);
+  entry.Name = std::string_view(upper, name.size());
   if (blank == std::string_view::npos) return;
   std::string_view rest = line.substr(blank + 1);
   // Leading blanks go; a description of blanks only is empty.
@@ -48,21 +57,32 @@ void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
   entry.Description = rest;
 }
 
-std::string FileLineOf(std::string_view name, std::string_view description) {
-  std::string line(name);
+namespace {
+
+// The file line made in line, whose room is kept from one line to the next.
+void AssignFileLine(std::string& line, std::string_view name, std::string_view description) {
+  line.assign(name);
   const std::size_t pad = name.size() < kDescriptionColumn - 1 ? kDescriptionColumn - 1 - name.size() : 1;
   line.append(pad, ' ');
   line.append(description);
+}
+
+}  // namespace
+
+std::string FileLineOf(std::string_view name, std::string_view description) {
+  std::string line;
+  AssignFileLine(line, name, description);
   return line;
 }
 
 std::string_view WrittenName(const FileEntry& entry) {
   const std::string_view spelling = entry.Spelling;
   const std::string_view name = entry.Name;
-  if (!spelling.empty() && spelling != name && DosUpperCase(spelling) == name) {
-    return spelling;
+  if (spelling.empty() || spelling.size() != name.size() || spelling == name) return name;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (UpperLetter(spelling[i]) != name[i]) return name;
   }
-  return entry.Name;
+  return spelling;
 }
 
 bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
@@ -72,7 +92,7 @@ bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
       return true;
     case EntryKind::Present:
     case EntryKind::Missing:
-      line = FileLineOf(WrittenName(entry), entry.Description);
+      AssignFileLine(line, WrittenName(entry), entry.Description);
       return true;
     default:
       return false;

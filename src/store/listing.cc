@@ -6,9 +6,9 @@
 namespace kvl {
 namespace {
 
-void AppendTwoDigits(std::string& text, unsigned value) {
-  text.push_back(static_cast<char>('0' + value / 10 % 10));
-  text.push_back(static_cast<char>('0' + value % 10));
+void PutTwoDigits(char* text, unsigned value) {
+  text[0] = static_cast<char>('0' + value / 10 % 10);
+  text[1] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -34,13 +34,12 @@ std::string DateTextOf(uint32_t packedTime) {
   const unsigned year = 1980 + (date >> 9);
   const unsigned month = (date >> 5) & 0x0F;
   const unsigned day = date & 0x1F;
-  std::string text;
-  AppendTwoDigits(text, month);
-  text.push_back('/');
-  AppendTwoDigits(text, day);
-  text.push_back('/');
-  AppendTwoDigits(text, year % 100);
-  return text;
+  // Made in place: the loader makes one for every file.
+  char text[8] = {0, 0, '/', 0, 0, '/', 0, 0};
+  PutTwoDigits(text, month);
+  PutTwoDigits(text + 3, day);
+  PutTwoDigits(text + 6, year % 100);
+  return std::string(text, sizeof text);
 }
 
 }  // namespace kvl

@@ -83,6 +83,13 @@ TEST(TextReaderTest, LongLineIsCutAndRestSkipped) {
   }
   bbs.WriteFile("LONG.TXT", "abcdef");
   EXPECT_EQ(ReadAll("LONG.TXT", 0), Lines{""});
+  // Line ends found at any distance, each kind of line end alone.
+  for (std::size_t length : {255, 256, 257, 700}) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+      bbs.WriteFile("LONG.TXT", std::string(length, 'y') + end + "z" + end);
+      EXPECT_EQ(ReadAll("LONG.TXT", 1000), (Lines{std::string(length, 'y'), "z"})) << length;
+    }
+  }
 }
 
 TEST(TextReaderTest, OpenErrors) {
