@@ -3,7 +3,6 @@
 
 #include "store/catalogue_format.h"
 
-#include <cstdio>
 
 namespace kvl {
 namespace {
@@ -12,12 +11,21 @@ namespace {
 constexpr std::size_t kWidthWithDate = 49;
 constexpr std::size_t kWidthWithoutDate = 59;
 
+// The decimal digits of value (a minus sign first when it is negative),
+// made without a format string: an export writes one for every file.
 void AppendRightAligned(std::string& line, long long value, std::size_t width) {
   char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%lld", value);
-  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  char* end = digits + sizeof digits;
+  char* start = end;
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--start = '-';
+  const std::size_t size = static_cast<std::size_t>(end - start);
   if (size < width) line.append(width - size, ' ');
-  line.append(digits, size);
+  line.append(start, size);
 }
 
 // The name and blanks up to column 13, as a catalogue's file line starts.

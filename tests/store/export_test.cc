@@ -331,6 +331,12 @@ TEST(ExportLine, SizesWiderThanTheColumnAreWrittenInFull) {
   std::string line;
   ASSERT_TRUE(ExportLineOf(entry, false, line));
   EXPECT_EQ(line, "BIG.ISO      4500000000 DVD");
+  for (const auto& [size, text] : {std::pair<int64_t, const char*>{0, "      0"}, {9, "      9"},
+                                   {1234567, "1234567"}, {12345678, "12345678"}}) {
+    entry.Size = size;
+    ASSERT_TRUE(ExportLineOf(entry, false, line));
+    EXPECT_EQ(line, std::string("BIG.ISO      ") + text + " DVD") << size;
+  }
 }
 
 using ExportDeathTest = ExportTest;
