@@ -288,6 +288,12 @@ void Note(const char* hostPath, Change change) {
 
 bool ScopeActive() { return scope.depth > 0; }
 
+bool KeepsCurrentNames(const std::string& hostDir) {
+  if (scope.depth == 0) return false;
+  const KeptIndex* kept = FindKept(hostDir);
+  return kept != nullptr && kept->current;
+}
+
 void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
 
 bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,

@@ -56,6 +56,9 @@ DirectoryStamp StampOfDirectory(const struct stat& info);
 
 bool ScopeActive();
 void CountCall(int call);
+// True when the scope keeps the names of hostDir, unchanged (as far as the
+// program knows) since they were read: nothing has been waited for since.
+bool KeepsCurrentNames(const std::string& hostDir);
 
 // Looks a name up ignoring case in a directory kept by the scope (tried in
 // its case variants, or read whole and kept, when it is not kept or has

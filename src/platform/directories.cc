@@ -51,10 +51,13 @@ bool ChangeDir(const std::string& dosPath) {
 bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk) {
   if (dosPath.empty()) return false;
   detail::ResolvedPath target;
-  if (detail::ResolvePath(dosPath, target, false) != kOk) return false;
-  if (!target.exists || !detail::IsDirectoryEntry(target)) return false;
-  // What chdir would refuse besides: a directory without search permission.
-  if (faccessat(AT_FDCWD, target.host.c_str(), X_OK, AT_EACCESS) != 0) return false;
+  if (detail::ResolvePath(dosPath, target, false, detail::LeafLookup::Listed) != kOk) return false;
+  if (!target.exists) return false;
+  // One call tells what chdir would: "." is found in the entry only when it
+  // is a directory (a link to one followed) that may be searched, and the
+  // access check of "." is that of the directory itself.
+  const std::string inside = target.host == "/" ? "/." : target.host + "/.";
+  if (faccessat(AT_FDCWD, inside.c_str(), X_OK, AT_EACCESS) != 0) return false;
   if (onDisk != nullptr) *onDisk = detail::FormatDosPath(target.drive, target.parts);
   return true;
 }

@@ -66,6 +66,7 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk, struct stat* info,
                 bool* known, ExactName exact) {
   if (known != nullptr) *known = false;
+  if (exact == ExactName::Listed) exact = KeepsCurrentNames(hostDir) ? ExactName::AmongOthers : ExactName::Stat;
   if (exact == ExactName::Stat) {
     struct stat seen;
     if (lstat(JoinHost(hostDir, name).c_str(), &seen) == 0) {
@@ -164,8 +165,10 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
   std::string onDisk;
   error = kFileNotFound;
   if (leafLookup != LeafLookup::Unlooked) {
-    error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown,
-                        leafLookup == LeafLookup::Existing ? ExactName::Stat : ExactName::AmongOthers);
+    const ExactName exact = leafLookup == LeafLookup::Existing ? ExactName::Stat
+                            : leafLookup == LeafLookup::Listed ? ExactName::Listed
+                                                               : ExactName::AmongOthers;
+    error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown, exact);
   }
   if (error != kOk && error != kFileNotFound) return StopAt(out, path.parts, last, error);
   out.written = written;

@@ -45,7 +45,11 @@ struct ResolvedPath {
 // Unlooked: not at all; the caller tries the name as written itself (an
 // open) and looks it up only when that finds nothing. The result then says
 // nothing about the last component: `leaf` is the name as written.
-enum class LeafLookup { Existing, New, Unlooked };
+// Listed: among the names a scope keeps of the directory, without a call,
+// where it keeps them unchanged since it read them; elsewhere as Existing.
+// The caller asks the host about the entry itself (the start-up test of
+// the areas, whose directories lie side by side).
+enum class LeafLookup { Existing, New, Unlooked, Listed };
 
 // Finds a DOS path on the host. 0 when everything above the last component
 // exists as directories (`exists` tells about the last one), 3 when a parent
@@ -62,8 +66,10 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
 // an exact hit, and known tells whether it did.
 // exact: Stat asks for the exact name first (an lstat); AmongOthers gives it
 // no call of its own, it is looked for with the other spellings; Absent: the
-// caller found nothing under it just now.
-enum class ExactName { Stat, AmongOthers, Absent };
+// caller found nothing under it just now; Listed: as AmongOthers where a
+// scope keeps the directory's names unchanged since it read them, else as
+// Stat.
+enum class ExactName { Stat, AmongOthers, Absent, Listed };
 int LookUpEntry(const std::string& hostDir, const std::string& name, std::string& onDisk,
                 struct stat* info = nullptr, bool* known = nullptr, ExactName exact = ExactName::Stat);
 

@@ -130,6 +130,23 @@ TEST_F(AreaPathsTest, MissingDirectoriesAreTakenOut) {
   EXPECT_EQ(dos::CurrentDrive(), 'C');
 }
 
+// Only a directory, or a link to one, is an area: a file, a link to a file
+// and a dangling link of that name are not found, in whichever case they
+// are spelled on disk.
+TEST_F(AreaPathsTest, OnlyADirectoryOrALinkToOneIsAnArea) {
+  bbs_.MakeDir("FILES/real");
+  bbs_.WriteFile("FILES/file", "x");
+  std::filesystem::create_symlink("real", bbs_.Host("FILES/dirlink"));
+  std::filesystem::create_symlink("file", bbs_.Host("FILES/filelink"));
+  std::filesystem::create_symlink("gone", bbs_.Host("FILES/dangling"));
+  Fill({"C:\\FILES\\REAL", "C:\\FILES\\FILE", "C:\\FILES\\DIRLINK", "C:\\FILES\\FILELINK",
+        "C:\\FILES\\DANGLING"});
+  EXPECT_TRUE(Resolve());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\FILES\\FILE NOT FOUND", "C:\\FILES\\FILELINK NOT FOUND",
+                                               "C:\\FILES\\DANGLING NOT FOUND"}));
+  EXPECT_EQ(TakenSlots(areas_), (std::vector<int>{1, 3}));
+}
+
 TEST_F(AreaPathsTest, AreasWithoutPathAreLeftAlone) {
   bbs_.MakeDir("A");
   Fill({"C:\\A"});
