@@ -48,16 +48,37 @@ bool ChangeDir(const std::string& dosPath) {
   return true;
 }
 
+namespace {
+
+// One call tells what chdir would: "." is found in an entry only when it is
+// a directory (a link to one followed) that may be searched, and the access
+// check of "." is that of the directory itself. False with errno set.
+bool Enterable(const std::string& hostPath) {
+  const std::string inside = hostPath == "/" ? "/." : hostPath + "/.";
+  return faccessat(AT_FDCWD, inside.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
 bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk) {
   if (dosPath.empty()) return false;
   detail::ResolvedPath target;
-  if (detail::ResolvePath(dosPath, target, false, detail::LeafLookup::Listed) != kOk) return false;
-  if (!target.exists) return false;
-  // One call tells what chdir would: "." is found in the entry only when it
-  // is a directory (a link to one followed) that may be searched, and the
-  // access check of "." is that of the directory itself.
-  const std::string inside = target.host == "/" ? "/." : target.host + "/.";
-  if (faccessat(AT_FDCWD, inside.c_str(), X_OK, AT_EACCESS) != 0) return false;
+  if (detail::ResolvePath(dosPath, target, false, detail::LeafLookup::Unlooked) != kOk) return false;
+  if (target.isRoot) {
+    if (!target.exists || !Enterable(target.host)) return false;
+  } else if (detail::KeepsCurrentNames(target.hostParent) || !Enterable(target.host)) {
+    // The name as written names nothing (or the scope knows the names of
+    // the directory): looked up ignoring case, as any other name.
+    if (!detail::KeepsCurrentNames(target.hostParent) && errno != ENOENT) return false;
+    std::string found;
+    if (detail::LookUpEntry(target.hostParent, target.leaf, found, nullptr, nullptr, detail::ExactName::Listed) !=
+        kOk) {
+      return false;
+    }
+    target.host = detail::JoinHost(target.hostParent, found);
+    target.parts.back() = found;
+    if (!Enterable(target.host)) return false;
+  }
   if (onDisk != nullptr) *onDisk = detail::FormatDosPath(target.drive, target.parts);
   return true;
 }
