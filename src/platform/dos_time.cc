@@ -89,14 +89,15 @@ bool OffsetAt(std::time_t t, long& offset) {
 
 uint32_t HostTimeConverter::ToDos(std::time_t t) {
   const int64_t day = FloorDiv(static_cast<int64_t>(t), kSecondsPerDay);
-  if (day != day_) {
-    day_ = day;
+  Day& known = days_[static_cast<std::size_t>(day) % kDaysKept];
+  if (known.day != day) {
+    known.day = day;
     long last = 0;
     const std::time_t start = static_cast<std::time_t>(day * kSecondsPerDay);
-    uniform_ = OffsetAt(start, offset_) && OffsetAt(start + kSecondsPerDay - 1, last) && last == offset_;
+    known.uniform = OffsetAt(start, known.offset) && OffsetAt(start + kSecondsPerDay - 1, last) && last == known.offset;
   }
-  if (!uniform_) return DosTimeFromHost(t);
-  const int64_t local = static_cast<int64_t>(t) + offset_;
+  if (!known.uniform) return DosTimeFromHost(t);
+  const int64_t local = static_cast<int64_t>(t) + known.offset;
   const int64_t localDay = FloorDiv(local, kSecondsPerDay);
   const int64_t second = local - localDay * kSecondsPerDay;
   if (localDay != localDay_) {

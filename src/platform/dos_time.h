@@ -2,6 +2,8 @@
 // 16 bits) and the system clock, which tests replace.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -20,17 +22,22 @@ uint32_t DosTimeFromHost(std::time_t t);
 std::time_t HostTimeFromDos(uint32_t packed);
 
 // DosTimeFromHost for many times in a row (the files of a directory): the
-// local time's offset from UTC is found once for each day and kept, so that
-// most conversions are arithmetic. A day in which the offset changes is
-// converted time by time.
+// local time's offset from UTC is found once for each day and kept (for the
+// last few hundred days met, the files of a directory coming in name order,
+// not in date order), so that most conversions are arithmetic. A day in
+// which the offset changes is converted time by time.
 class HostTimeConverter {
  public:
   uint32_t ToDos(std::time_t t);
 
  private:
-  int64_t day_ = INT64_MIN;  // the UTC day whose offset is known
-  long offset_ = 0;
-  bool uniform_ = false;     // the offset is the same all that day
+  struct Day {
+    int64_t day = INT64_MIN;  // the UTC day whose offset is known
+    long offset = 0;
+    bool uniform = false;     // the offset is the same all that day
+  };
+  static constexpr std::size_t kDaysKept = 512;
+  std::array<Day, kDaysKept> days_{};
   int64_t localDay_ = INT64_MIN;  // the local day whose date is known
   DateTime date_;
 };
