@@ -123,11 +123,76 @@ std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std:
 
 }  // namespace
 
+namespace {
+
+// A path written whole ("C:\A\B\NAME": a drive, a backslash before every
+// component, none of them empty, "." or ".."): the key of the directory
+// above its last component, as DirectoryKey makes it from the parsed path,
+// and that component. False for any other path, which is parsed.
+bool SplitPlainPath(std::string_view text, std::string& key, std::string_view& leaf) {
+  if (text.size() < 4 || text[1] != ':' || text[2] != '\\') return false;
+  const char letter = text[0];
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return false;
+  const std::size_t last = text.rfind('\\');
+  if (last == 2) return false;  // a component right below the root: nothing is kept for it
+  std::size_t start = 3;
+  for (std::size_t i = 3; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '/') return false;
+    if (i < text.size() && text[i] != '\\') continue;
+    const std::string_view part = text.substr(start, i - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = i + 1;
+  }
+  key.assign(1, static_cast<char>(letter >= 'a' ? letter - 32 : letter));
+  key.append(text.substr(2, last - 2));
+  leaf = text.substr(last + 1);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The last component, looked up in out.host, the directory above it.
+int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew, LeafLookup leafLookup) {
+  std::string onDisk;
+  int error = kFileNotFound;
+  if (leafLookup != LeafLookup::Unlooked) {
+    const ExactName exact = leafLookup == LeafLookup::Existing ? ExactName::Stat
+                            : leafLookup == LeafLookup::Listed ? ExactName::Listed
+                                                               : ExactName::AmongOthers;
+    error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown, exact);
+  }
+  if (error != kOk && error != kFileNotFound) return StopAt(out, {written}, 0, error);
+  out.written = written;
+  out.hostParent = std::move(out.host);
+  out.exists = error == kOk;
+  out.leaf = out.exists ? std::move(onDisk) : (upperCaseNew ? UpperAscii(written) : written);
+  out.host = JoinHost(out.hostParent, out.leaf);
+  out.parts.push_back(out.leaf);
+  return kOk;
+}
+
+}  // namespace
+
 int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew, LeafLookup leafLookup) {
-  DosPath path;
   out = ResolvedPath{};
   // A NUL would cut the host path short and name another file.
   if (dosPath.find('\0') != std::string::npos) return kPathNotFound;
+  // In a scope, a path written whole below a directory resolved before
+  // needs no parsing.
+  std::string key;
+  std::string_view plainLeaf;
+  if (ScopeActive() && SplitPlainPath(dosPath, key, plainLeaf)) {
+    if (const ResolvedDirectory* kept = KeptDirectory(key)) {
+      out.drive = key[0];
+      out.host = kept->host;
+      out.parts.reserve(kept->parts.size() + 1);
+      out.parts = kept->parts;
+      return ResolveLeaf(out, std::string(plainLeaf), upperCaseNew, leafLookup);
+    }
+  }
+  DosPath path;
   int error = ParseDosPath(dosPath, path);
   if (error != kOk) return error;
   out.drive = path.drive;
@@ -140,7 +205,7 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
   }
   std::size_t last = path.parts.size() - 1;
   // The directories above the last component, resolved once in a scope.
-  std::string key;
+  key.clear();
   if (last > 0 && ScopeActive()) key = DirectoryKey(path.drive, path.parts, last);
   if (const ResolvedDirectory* kept = key.empty() ? nullptr : KeptDirectory(key)) {
     out.host = kept->host;
@@ -161,23 +226,7 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
     }
     if (!key.empty()) KeepResolvedDirectory(key, ResolvedDirectory{out.host, out.parts});
   }
-  const std::string& written = path.parts[last];
-  std::string onDisk;
-  error = kFileNotFound;
-  if (leafLookup != LeafLookup::Unlooked) {
-    const ExactName exact = leafLookup == LeafLookup::Existing ? ExactName::Stat
-                            : leafLookup == LeafLookup::Listed ? ExactName::Listed
-                                                               : ExactName::AmongOthers;
-    error = LookUpEntry(out.host, written, onDisk, &out.leafInfo, &out.leafKnown, exact);
-  }
-  if (error != kOk && error != kFileNotFound) return StopAt(out, path.parts, last, error);
-  out.written = written;
-  out.hostParent = std::move(out.host);
-  out.exists = error == kOk;
-  out.leaf = out.exists ? std::move(onDisk) : (upperCaseNew ? UpperAscii(written) : written);
-  out.host = JoinHost(out.hostParent, out.leaf);
-  out.parts.push_back(out.leaf);
-  return kOk;
+  return ResolveLeaf(out, path.parts[last], upperCaseNew, leafLookup);
 }
 
 }  // namespace detail

@@ -125,8 +125,13 @@ class Transfer {
         sourceDir_(DirectoryText(source)),
         targetDir_(DirectoryText(target)),
         names_(NamesFor(target.Folder(), "FILES", "$file$.bb$")) {
+    // The chosen lines are found once: the phases go through them alone, not
+    // through every line of a large area again.
     for (int i = first_; i <= last_; ++i) {
-      kindsBefore_.push_back(listing_.Slots[i] ? listing_.Slots[i]->Kind : EntryKind::None);
+      const FileEntry* entry = listing_.Slots[i].get();
+      if (entry == nullptr || !Chosen(*entry, byRange_)) continue;
+      chosen_.push_back(i);
+      kindsBefore_.push_back(entry->Kind);
     }
   }
 
@@ -171,9 +176,9 @@ class Transfer {
   // the target directory.
   int MoveFiles() {
     CopyBuffer buffer;
-    for (int i = first_; i <= last_; ++i) {
+    for (const int i : chosen_) {
       FileEntry* entry = EntryAt(i);
-      if (entry == nullptr || !Chosen(*entry, byRange_)) continue;
+      if (entry == nullptr) continue;
       if (entry->Kind != EntryKind::Present && entry->Kind != EntryKind::Orphan) continue;
 
       // The file keeps its name as it is spelled on disk.
@@ -341,11 +346,9 @@ class Transfer {
   int WriteNewList() {
     // A list written again (the catalogue changed meanwhile) carries the
     // same comment lines again.
-    for (int i = first_; i <= last_; ++i) {
-      FileEntry* entry = EntryAt(i);
-      if (entry != nullptr && kindsBefore_[static_cast<std::size_t>(i - first_)] == EntryKind::Comment) {
-        entry->Kind = EntryKind::Comment;
-      }
+    for (std::size_t k = 0; k < chosen_.size(); ++k) {
+      FileEntry* entry = EntryAt(chosen_[k]);
+      if (entry != nullptr && kindsBefore_[k] == EntryKind::Comment) entry->Kind = EntryKind::Comment;
     }
     dos::TextReader oldList;
     std::string failure;
@@ -357,9 +360,9 @@ class Transfer {
     if (old_ && !CopyOldLines(oldList, list, /*head=*/true, failure)) return FailList(6, failure, list);
 
     bool carry = true;
-    for (int i = first_; i <= last_; ++i) {
+    for (const int i : chosen_) {
       FileEntry* entry = EntryAt(i);
-      if (entry == nullptr || !Chosen(*entry, byRange_)) continue;
+      if (entry == nullptr) continue;
       std::string line;
       if (entry->Kind == EntryKind::Comment) {
         if (!carry) continue;
@@ -453,7 +456,7 @@ class Transfer {
   // copy's entries are Present again, or Orphan where their description is
   // "Orphan".
   void DropMovedEntries() {
-    for (int i = first_; i <= last_; ++i) {
+    for (const int i : chosen_) {
       FileEntry* entry = EntryAt(i);
       if (entry == nullptr || entry->Kind != EntryKind::Transferred) continue;
       if (keep_) {
@@ -489,9 +492,10 @@ class Transfer {
 
   void RestoreEntries() {
     bool dropped = false;
-    for (int i = first_; i <= last_; ++i) {
+    for (std::size_t k = 0; k < chosen_.size(); ++k) {
+      const int i = chosen_[k];
       FileEntry* entry = EntryAt(i);
-      const EntryKind before = kindsBefore_[static_cast<std::size_t>(i - first_)];
+      const EntryKind before = kindsBefore_[k];
       if (entry == nullptr || entry->Kind == before) continue;
       if (keep_ || before == EntryKind::Comment || dos::FileExists(sourceDir_ + std::string(WrittenName(*entry)))) {
         entry->Kind = before;
@@ -523,7 +527,8 @@ class Transfer {
   const std::string sourceDir_;
   const std::string targetDir_;
   CatalogueNames names_;
-  std::vector<EntryKind> kindsBefore_;
+  std::vector<int> chosen_;              // the chosen lines, in order
+  std::vector<EntryKind> kindsBefore_;  // the kind each chosen line had
   std::vector<FileStep> steps_;
   std::set<std::string> replaced_;  // names of files in the target that were replaced
   bool undone_ = false;
