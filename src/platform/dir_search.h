@@ -65,6 +65,7 @@ struct DirEntry {
   }
   // The same name as it is spelled on disk.
   ShortName HostName() const {
+    if (lowerCase == 0) return name;
     const std::string_view upper = name;
     char host[ShortName::kMaxLength];
     for (std::size_t i = 0; i < upper.size(); ++i) {

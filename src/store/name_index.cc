@@ -1,16 +1,24 @@
 // The directory table's name index: open addressing over one flat table.
 #include "store/name_index.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kvl {
 namespace {
 
+// Eight bytes at a time (a file name is one word and a half), each word
+// multiplied into the hash.
 uint32_t HashOf(std::string_view name) {
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
   }
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(hash >> 32);
 }
 
 }  // namespace
