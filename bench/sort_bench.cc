@@ -1,7 +1,9 @@
 // Sort times of one range of 4,000, 16,000 and 32,000 lines, by every key,
-// ascending and descending, on two inputs rich in equal keys:
+// ascending and descending, on three inputs rich in equal keys:
 //   shuffled4  each key value standing four times, in a random order (fixed
 //              seed);
+//   shuffled250 each key value standing 250 times (an area where many files
+//              share a date or a size);
 //   all equal  every entry alike, so every key is equal everywhere.
 // Equal keys are what the descending sort must get right: there neighbours
 // with equal keys are exchanged each time a pass meets them.
@@ -71,10 +73,11 @@ std::vector<Input> MakeInputs(int count) {
   for (int i = 0; i < count; ++i) shuffled[static_cast<std::size_t>(i)] = i;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20240607u));
 
-  std::vector<Input> inputs = {{"shuffled4", {}, {}}, {"all equal", {}, {}}};
+  std::vector<Input> inputs = {{"shuffled4", {}, {}}, {"shuffled250", {}, {}}, {"all equal", {}, {}}};
   for (int i = 0; i < count; ++i) {
     inputs[0].entries.push_back(MakeEntry(shuffled[static_cast<std::size_t>(i)] / 4));
-    inputs[1].entries.push_back(MakeEntry(0));
+    inputs[1].entries.push_back(MakeEntry(shuffled[static_cast<std::size_t>(i)] / 250));
+    inputs[2].entries.push_back(MakeEntry(0));
   }
   for (Input& input : inputs) {
     for (const kvl::FileEntry& e : input.entries) {
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
 
   std::printf("sort_bench: one range of lines, median of %d runs, times in milliseconds\n", repetitions);
   std::printf("floor: a stable sort of the same catalogue lines as bytes (sort(1) in memory)\n");
-  std::printf("%6s %-10s %3s | %8s %8s %8s | %9s %8s\n", "lines", "input", "key", "asc", "desc", "floor",
+  std::printf("%6s %-11s %3s | %8s %8s %8s | %9s %8s\n", "lines", "input", "key", "asc", "desc", "floor",
               "asc/floor", "desc/asc");
   for (const int count : kSizes) {
     const std::vector<Input> inputs = MakeInputs(count);
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
         const double f = Median(floor);
         const double a = Median(ascending);
         const double d = Median(descending);
-        std::printf("%6d %-10s %3c | %8.2f %8.2f %8.2f | %9.2f %8.2f\n", count, input.name, key, a, d, f, a / f,
+        std::printf("%6d %-11s %3c | %8.2f %8.2f %8.2f | %9.2f %8.2f\n", count, input.name, key, a, d, f, a / f,
                     d / a);
         std::fflush(stdout);
       }

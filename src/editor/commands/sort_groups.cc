@@ -134,9 +134,7 @@ class GroupTable {
       std::sort(out, out + count_, [this](uint32_t a, uint32_t b) {
         return keys_[a] != keys_[b] ? keys_[a] < keys_[b] : a < b;
       });
-      sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) {
-        return t.keys_[t.ascending_[a]] == t.keys_[t.ascending_[b]];
-      };
+      keyForm_ = KeyForm::NumbersByPlace;
       return;
     }
     for (uint32_t i = 0; i < count_; ++i) packed_[i] = (keys_[i] - low) << 32 | i;
@@ -145,7 +143,7 @@ class GroupTable {
       out[i] = static_cast<uint32_t>(sorted[i]);
       keys_[i] = sorted[i] >> 32;  // now in the new order
     }
-    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) { return t.keys_[a] == t.keys_[b]; };
+    keyForm_ = KeyForm::NumbersInOrder;
   }
 
   // Name keys in their byte form; false when one does not fit it.
@@ -155,7 +153,7 @@ class GroupTable {
     }
     std::sort(texts_, texts_ + count_);
     for (uint32_t i = 0; i < count_; ++i) out[i] = static_cast<uint32_t>(texts_[i].Low);
-    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) { return SameText(t.texts_[a], t.texts_[b]); };
+    keyForm_ = KeyForm::Texts;
     return true;
   }
 
@@ -166,17 +164,38 @@ class GroupTable {
       return c != 0 ? c < 0 : a < b;
     });
     sortKey_ = key;
-    sameKey_ = [](const GroupTable& t, uint32_t a, uint32_t b) {
-      return CompareSortKeys(*t.groups_[t.ascending_[a]].file, *t.groups_[t.ascending_[b]].file, t.sortKey_) == 0;
-    };
+    keyForm_ = KeyForm::Entries;
   }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
-  // higher key. Follows the ascending order just made.
+  // higher key. Follows the ascending order just made, comparing the keys in
+  // the form the ascending sort left them in.
   void RankKeys() {
+    switch (keyForm_) {
+      case KeyForm::NumbersInOrder:
+        RankKeysBy([this](uint32_t a, uint32_t b) { return keys_[a] == keys_[b]; });
+        break;
+      case KeyForm::NumbersByPlace:
+        RankKeysBy([this](uint32_t a, uint32_t b) { return keys_[ascending_[a]] == keys_[ascending_[b]]; });
+        break;
+      case KeyForm::Texts:
+        RankKeysBy([this](uint32_t a, uint32_t b) { return SameText(texts_[a], texts_[b]); });
+        break;
+      case KeyForm::Entries:
+        RankKeysBy([this](uint32_t a, uint32_t b) {
+          return CompareSortKeys(*groups_[ascending_[a]].file, *groups_[ascending_[b]].file, sortKey_) == 0;
+        });
+        break;
+    }
+  }
+  // same(a, b): whether places a and b of the ascending order hold equal keys.
+  template <typename Same>
+  void RankKeysBy(Same same) {
+    if (count_ == 0) return;
     uint32_t rank = 0;
-    for (uint32_t i = 0; i < count_; ++i) {
-      if (i > 0 && !sameKey_(*this, i - 1, i)) ++rank;
+    rank_[ascending_[0]] = 0;
+    for (uint32_t i = 1; i < count_; ++i) {
+      rank += same(i - 1, i) ? 0 : 1;
       rank_[ascending_[i]] = rank;
     }
   }
@@ -193,9 +212,10 @@ class GroupTable {
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
   char sortKey_ = 0;
-  // Whether the groups at two places of the ascending order have equal
-  // keys, in the form the ascending sort left the keys in.
-  bool (*sameKey_)(const GroupTable&, uint32_t, uint32_t) = nullptr;
+  // The form the ascending sort left the keys in: number keys in the new
+  // order or by place, text keys in the new order, or only in the entries.
+  enum class KeyForm { NumbersInOrder, NumbersByPlace, Texts, Entries };
+  KeyForm keyForm_ = KeyForm::Entries;
 };
 
 }  // namespace

@@ -39,72 +39,102 @@
 #include "editor/commands/sort_order.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kvl {
 namespace {
 
-// A Fenwick tree of counts over slots 0..size-1, in words 1..size.
-class CountTree {
+// A Fenwick tree of counts over slots 0..size-1: the free slots of a long
+// queue. It spans a power of two of slots, those from size on counting 0, so
+// that finding the n-th free slot takes the same steps every time.
+class FreeSlotTree {
  public:
-  CountTree(uint32_t* words, uint32_t size) : tree_(words), size_(size) {}
+  // words: WordsFor(size) words.
+  static std::size_t WordsFor(uint32_t size) { return static_cast<std::size_t>(SpanOf(size)) + 1; }
 
-  void Clear() { std::fill(tree_, tree_ + size_ + 1, 0u); }
-  // Every slot counts 1.
-  void Fill() {
+  // Every slot below size is free.
+  FreeSlotTree(uint32_t* words, uint32_t size) : tree_(words), span_(SpanOf(size)) {
     tree_[0] = 0;
-    for (uint32_t i = 1; i <= size_; ++i) tree_[i] = i & (0u - i);
+    for (uint32_t i = 1; i <= span_; ++i) {
+      const uint32_t first = i - (i & (0u - i));  // word i counts slots first..i-1
+      tree_[i] = first >= size ? 0 : std::min(i, size) - first;
+    }
   }
-  void Add(uint32_t slot, uint32_t amount) {
-    for (uint32_t i = slot + 1; i <= size_; i += i & (0u - i)) tree_[i] += amount;
+  void Take(uint32_t slot) {
+    for (uint32_t i = slot + 1; i <= span_; i += i & (0u - i)) --tree_[i];
   }
-  void Remove(uint32_t slot) {
-    for (uint32_t i = slot + 1; i <= size_; i += i & (0u - i)) --tree_[i];
-  }
-  // The count of slots before `slot`.
-  uint32_t Before(uint32_t slot) const {
-    uint32_t sum = 0;
-    for (uint32_t i = slot; i > 0; i -= i & (0u - i)) sum += tree_[i];
-    return sum;
-  }
-  // The slot where the count reaches n (n from 1).
+  // The n-th free slot (n from 1).
   uint32_t Nth(uint32_t n) const {
     uint32_t at = 0;
-    uint32_t step = 1;
-    while (step * 2 <= size_) step *= 2;
-    for (; step > 0; step /= 2) {
-      if (at + step <= size_ && tree_[at + step] < n) {
-        at += step;
-        n -= tree_[at];
-      }
+    for (uint32_t step = span_; step > 0; step >>= 1) {
+      const uint32_t count = tree_[at + step];
+      const bool past = count < n;
+      at += past ? step : 0;
+      n -= past ? count : 0;
     }
     return at;  // words are 1-based, slots 0-based
   }
 
  private:
+  static uint32_t SpanOf(uint32_t size) { return std::bit_ceil(std::max(size, 1u)); }
+
   uint32_t* tree_;
-  uint32_t size_;
+  uint32_t span_;
 };
 
-// Queues up to this long are built by moving words, longer ones with a tree.
-constexpr uint32_t kShortQueue = 32;
+// Queues up to this long are built by moving words (a row of at most 8 KiB,
+// each word going in with one memmove), longer ones with a tree.
+constexpr uint32_t kShortQueue = 2048;
 
-// The end, in `ascending`, of the key that starts at `start`.
-uint32_t KeyEnd(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t start) {
-  uint32_t end = start + 1;
-  while (end < count && rank[ascending[end]] == rank[ascending[start]]) ++end;
-  return end;
-}
+// How many of the keys met so far are lower than a key, for keys met one
+// after another. Each level l of a binary tree over the keys counts, for
+// every node key >> l, the keys met below it; the keys lower than a key are
+// those below the left neighbours of its path, one a level where the path
+// turns right. Every key takes the same steps, with no branch whose outcome
+// hangs on the key.
+class LowerKeyCounts {
+ public:
+  static constexpr int kMaxLevels = 32;
+  static std::size_t WordsFor(std::size_t keys) { return 2 * keys + 2 * kMaxLevels; }
 
-// For each entry of `ascending`: how many places before it hold a lower key.
-// byPlace: count words of scratch; keys: a tree over the keys.
-void CountLowerBefore(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* lower,
-                      uint32_t* byPlace, CountTree& keys) {
-  keys.Clear();
-  for (uint32_t place = 0; place < count; ++place) {
-    byPlace[place] = keys.Before(rank[place]);
-    keys.Add(rank[place], 1);
+  // words: WordsFor(keys) words; keys at least 1.
+  LowerKeyCounts(uint32_t* words, uint32_t keys) {
+    while (levels_ < kMaxLevels && ((keys - 1) >> levels_) != 0) ++levels_;
+    uint32_t* at = words;
+    for (int l = 0; l < levels_; ++l) {
+      level_[l] = at;
+      const uint32_t nodes = ((keys - 1) >> l) + 2;  // the last node's right neighbour too
+      std::fill(at, at + nodes, 0u);
+      at += nodes;
+    }
   }
-  for (uint32_t j = 0; j < count; ++j) lower[j] = byPlace[ascending[j]];
+
+  // The count of keys met so far that are lower than `key`; then `key` is met.
+  uint32_t LowerThenMeet(uint32_t key) {
+    uint32_t lower = 0;
+    for (int l = 0; l < levels_; ++l) {
+      const uint32_t node = key >> l;
+      lower += level_[l][node ^ 1u] & (0u - (node & 1u));
+      ++level_[l][node];
+    }
+    return lower;
+  }
+
+ private:
+  uint32_t* level_[kMaxLevels] = {};
+  int levels_ = 0;
+};
+
+// For each entry of `ascending`: how many places before it hold a lower key;
+// and for each key the end of its entries in `ascending`. byPlace: count
+// words of scratch.
+void CountLowerBefore(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* lower,
+                      uint32_t* keyEnd, uint32_t* byPlace, LowerKeyCounts& keys) {
+  for (uint32_t place = 0; place < count; ++place) byPlace[place] = keys.LowerThenMeet(rank[place]);
+  for (uint32_t j = 0; j < count; ++j) {
+    lower[j] = byPlace[ascending[j]];
+    keyEnd[rank[ascending[j]]] = j + 1;
+  }
 }
 
 // For each key: the last place that holds a higher key, or count when none.
@@ -117,9 +147,14 @@ void LastHigherPlace(uint32_t count, const uint32_t* rank, uint32_t* lastHigher)
 }
 
 // The front of a queue of `size` after `turns` turns; front is at most size
-// (size standing for 0). Most turns are fewer than size: no division then.
+// (size standing for 0). Most turns are fewer than size: no division then;
+// the others divide in 32 bits where they fit, the cheaper division.
 uint32_t TurnedFront(uint32_t front, uint64_t turns, uint32_t size) {
-  if (turns >= size) return static_cast<uint32_t>((front + turns) % size);
+  if (turns >= size) {
+    const uint64_t total = front + turns;
+    if (total <= UINT32_MAX) return static_cast<uint32_t>(total) % size;
+    return static_cast<uint32_t>(total % size);
+  }
   const auto turned = static_cast<uint32_t>(front + turns);
   return turned >= size ? turned - size : turned;
 }
@@ -134,7 +169,7 @@ void WriteQueueReversed(const uint32_t* row, uint32_t size, uint32_t front, uint
 
 // Puts the places of one key (ascending[start..end)) in the order its queue
 // leaves them, the key settling from pass `firstPass` on. lower holds their
-// counts of lower keys before them and is used up. treeWords: size + 1 words.
+// counts of lower keys before them and is used up. treeWords: room for the row or the tree of a queue of that size.
 void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t firstPass, uint32_t* lower,
               uint32_t* treeWords, uint32_t* out) {
   const uint32_t size = end - start;
@@ -170,7 +205,7 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
     // A short row is built one going in at a time.
     for (uint32_t j = start; j < end; ++j) {
       const uint32_t at = lower[j];
-      for (uint32_t k = j - start; k > at; --k) row[k] = row[k - 1];
+      std::copy_backward(row + at, row + (j - start), row + (j - start) + 1);
       row[at] = ascending[j];
     }
     WriteQueueReversed(row, size, front, out);
@@ -179,11 +214,10 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
   // A long one with a tree of the free slots: the last to go in keeps the
   // slot it went in at; each earlier one takes that slot among those still
   // free.
-  CountTree freeSlots(treeWords, size);
-  freeSlots.Fill();
+  FreeSlotTree freeSlots(treeWords, size);
   for (uint32_t j = end; j-- > start;) {
     const uint32_t slot = freeSlots.Nth(lower[j] + 1);
-    freeSlots.Remove(slot);
+    freeSlots.Take(slot);
     const uint32_t fromFront = slot >= front ? slot - front : slot + size - front;
     out[size - 1 - fromFront] = ascending[j];
   }
@@ -191,7 +225,10 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
 
 }  // namespace
 
-std::size_t ExchangeOrderWorkWords(std::size_t count) { return 3 * count + 1; }
+std::size_t ExchangeOrderWorkWords(std::size_t count) {
+  const auto most = static_cast<uint32_t>(count);
+  return 3 * count + std::max(FreeSlotTree::WordsFor(most), LowerKeyCounts::WordsFor(count));
+}
 
 void ExchangeOrder(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* order,
                    uint32_t* work) {
@@ -202,17 +239,19 @@ void ExchangeOrder(uint32_t count, const uint32_t* ascending, const uint32_t* ra
     std::reverse_copy(ascending, ascending + count, order);
     return;
   }
-  uint32_t* lower = work;               // count words
-  uint32_t* lastHigher = work + count;  // count words
-  uint32_t* treeWords = work + 2 * count;  // count + 1 words
-  CountTree keys(treeWords, rank[ascending[count - 1]] + 1);
-  CountLowerBefore(count, ascending, rank, lower, lastHigher, keys);
+  const uint32_t keyCount = rank[ascending[count - 1]] + 1;
+  uint32_t* lower = work;                  // count words
+  uint32_t* lastHigher = work + count;     // count words
+  uint32_t* keyEnd = work + 2 * count;     // count words
+  uint32_t* treeWords = work + 3 * count;  // the key counts, then the queues' trees
+  LowerKeyCounts keys(treeWords, keyCount);
+  CountLowerBefore(count, ascending, rank, lower, keyEnd, lastHigher, keys);
   LastHigherPlace(count, rank, lastHigher);
 
   uint64_t lastPass = 0;     // the pass in which the key below settles its last group
   uint64_t lowerFinal = 0;   // the passes after which every lower key stands final
-  for (uint32_t start = 0, key = 0; start < count; ++key) {
-    const uint32_t end = KeyEnd(count, ascending, rank, start);
+  for (uint32_t start = 0, key = 0; key < keyCount; ++key) {
+    const uint32_t end = keyEnd[key];
     const uint64_t firstPass = key == 0 ? 1 : (lastPass - 1 >= lowerFinal ? lastPass : lastPass + 1);
     lastPass = firstPass + (end - start) - 1;
     // The higher keys come first in the order.

@@ -104,18 +104,21 @@ TEST(ExchangeOrderTest, RandomRowsOfEveryShape) {
   }
 }
 
+// Long rows, among them keys of a few thousand places: their queues are
+// built another way than short ones.
 TEST(ExchangeOrderTest, LongRows) {
   std::mt19937 random(7u);
-  const uint32_t length = 3000;
+  const uint32_t length = 5000;
   Row allEqual(length, 5);
-  Row ascending(length), descending(length), fewKeys(length), pairs(length);
+  Row ascending(length), descending(length), twoKeys(length), fewKeys(length), pairs(length);
   for (uint32_t i = 0; i < length; ++i) {
     ascending[i] = i / 3;
     descending[i] = (length - i) / 3;
+    twoKeys[i] = static_cast<uint32_t>(random() % 2);
     fewKeys[i] = static_cast<uint32_t>(random() % 4);
     pairs[i] = static_cast<uint32_t>(random() % (length / 2));
   }
-  for (const Row* keys : {&allEqual, &ascending, &descending, &fewKeys, &pairs}) {
+  for (const Row* keys : {&allEqual, &ascending, &descending, &twoKeys, &fewKeys, &pairs}) {
     EXPECT_EQ(Computed(*keys), BubbleSort(*keys)) << Show(Row(keys->begin(), keys->begin() + 20));
   }
 }
