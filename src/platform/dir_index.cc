@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/host_path.h"
 #include "platform/io_result.h"
@@ -133,12 +134,35 @@ bool DirectoryIndex::Find(std::string_view name, std::string& onDisk) {
 
 namespace {
 
+// A descriptor closed with its owner.
+class HeldDescriptor {
+ public:
+  HeldDescriptor() = default;
+  HeldDescriptor(HeldDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  HeldDescriptor& operator=(HeldDescriptor&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  HeldDescriptor(const HeldDescriptor&) = delete;
+  HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+  ~HeldDescriptor() { Reset(); }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 struct KeptIndex {
   std::string host;
   DirectoryStamp stamp;  // as it was read
   DirectoryIndex index;  // as it was read, with the program's own changes
   bool current = true;   // nothing waited for since it was read or checked
   uint64_t lastUse = 0;
+  HeldDescriptor directory;  // opened on the first access check of an entry
 };
 
 struct ScopeState {
@@ -161,7 +185,7 @@ constexpr long kNamesReadPerLstat = 4;
 constexpr long kSmallestProbedDirectory = 64 * 1024;
 
 ScopeState scope;
-std::array<int, 3> counts{};
+std::array<int, 4> counts{};
 
 }  // namespace
 
@@ -367,6 +391,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     kept->stamp = stamp;
     kept->index = std::move(index);
     kept->current = true;
+    kept->directory.Reset();
   }
   error = kept->index.Find(name, onDisk) ? kOk : kFileNotFound;
   return true;
@@ -378,6 +403,19 @@ void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, Dire
   kept.stamp = stamp;
   kept.index = std::move(index);
   kept.current = true;
+  kept.directory.Reset();
+}
+
+int KeptDirectoryDescriptor(const std::string& hostDir) {
+  if (scope.depth == 0) return -1;
+  KeptIndex* kept = FindKept(hostDir);
+  if (kept == nullptr || !kept->current) return -1;
+  if (kept->directory.get() < 0) {
+    const int fd = open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    kept->directory.Reset(fd);
+  }
+  return kept->directory.get();
 }
 
 void NoteAdded(const char* hostPath) { Note(hostPath, Change::Added); }

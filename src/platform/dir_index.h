@@ -79,6 +79,12 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
 // tried too unless exactTried.
 bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
                        struct stat* info, bool* known, bool exactTried = true);
+// A descriptor of hostDir, where the scope keeps its names unchanged since
+// it read them: the entries' access checks are made relative to it, without
+// walking the path above them again. Opened on the first request and closed
+// with what the scope keeps of the directory; -1 where it keeps nothing (or
+// the open fails): the caller then names the whole path.
+int KeptDirectoryDescriptor(const std::string& hostDir);
 // A directory search has read a whole directory: its names are kept for the
 // lookups of the scope (nothing happens without a scope).
 void KeepDirectory(const std::string& hostDir, const DirectoryStamp& stamp, DirectoryIndex&& index);

@@ -54,8 +54,23 @@ namespace {
 // a directory (a link to one followed) that may be searched, and the access
 // check of "." is that of the directory itself. False with errno set.
 bool Enterable(const std::string& hostPath) {
+  detail::CountCall(static_cast<int>(CountedCall::PathAccessCheck));
   const std::string inside = hostPath == "/" ? "/." : hostPath + "/.";
   return faccessat(AT_FDCWD, inside.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+// The same for an entry of a directory the scope keeps: relative to the
+// directory's descriptor, the lookup walks two names instead of the whole
+// path (the areas of a BBS lie side by side below a few directories). The
+// directories above were searchable when the descriptor was opened.
+bool EnterableIn(const std::string& hostDir, const std::string& name) {
+  const int fd = detail::KeptDirectoryDescriptor(hostDir);
+  if (fd < 0) return Enterable(detail::JoinHost(hostDir, name));
+  std::string inside;
+  inside.reserve(name.size() + 2);
+  inside += name;
+  inside += "/.";
+  return faccessat(fd, inside.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -75,9 +90,8 @@ bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk) {
         kOk) {
       return false;
     }
-    target.host = detail::JoinHost(target.hostParent, found);
+    if (!EnterableIn(target.hostParent, found)) return false;
     target.parts.back() = found;
-    if (!Enterable(target.host)) return false;
   }
   if (onDisk != nullptr) *onDisk = detail::FormatDosPath(target.drive, target.parts);
   return true;

@@ -31,8 +31,9 @@ void NoteWaitEnded();
 // Counts of the costly host calls, for the tests that guard against an
 // operation repeating them for every file: directories read whole (by a
 // lookup ignoring case or by a directory search), changes of the working
-// directory, and the stats of a directory search.
-enum class CountedCall { DirectoryRead, ChangeDirectory, SearchStat };
+// directory, the stats of a directory search, and the tests of whether a
+// directory can be entered that walk its whole host path.
+enum class CountedCall { DirectoryRead, ChangeDirectory, SearchStat, PathAccessCheck };
 int CallCount(CountedCall call);
 void ResetCallCounts();
 

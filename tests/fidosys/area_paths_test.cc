@@ -180,8 +180,9 @@ TEST_F(AreaPathsTest, PathsTooLongAreRefused) {
 }
 
 // Many areas below one directory: each is tested with its own lookup, the
-// directories above it resolved once, and no directory is made current but
-// the start directory at the end.
+// directories above it resolved once, its access checked from the directory
+// that holds it (not along its whole path), and no directory is made current
+// but the start directory at the end.
 TEST_F(AreaPathsTest, AreasAreTestedWithoutChangingDirectory) {
   std::vector<std::string> paths;
   for (int i = 0; i < 40; ++i) {
@@ -196,6 +197,7 @@ TEST_F(AreaPathsTest, AreasAreTestedWithoutChangingDirectory) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"C:\\BBS\\FILES\\NONE NOT FOUND"}));
   EXPECT_EQ(dos::CallCount(dos::CountedCall::ChangeDirectory), 1);
   EXPECT_LE(dos::CallCount(dos::CountedCall::DirectoryRead), 3);
+  EXPECT_LE(dos::CallCount(dos::CountedCall::PathAccessCheck), 2);
 }
 
 // A directory that cannot be entered could not be made current: it is not
