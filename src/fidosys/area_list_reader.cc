@@ -30,12 +30,13 @@ AreaListLine ParseAreaListLine(std::string line) {
 }
 
 void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name, int& error,
-                      ReaderNotes* notes) {
+                      ReaderNotes* notes, dos::TextReader* opened) {
   WriteProgressLine("Reading " + name);
   error = 0;
 
-  dos::TextReader reader;
-  if (!reader.Open(name)) {
+  dos::TextReader own;
+  dos::TextReader& reader = opened != nullptr && opened->IsOpen() ? *opened : own;
+  if (!reader.IsOpen() && !reader.Open(name)) {
     WriteIoErrorLine("", name);
     error = 1;
     return;

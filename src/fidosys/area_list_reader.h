@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/text_file.h"
 #include "records/settings.h"
 #include "records/area_table.h"
 #include "fidosys/reader_support.h"
@@ -24,8 +25,10 @@ AreaListLine ParseAreaListLine(std::string line);
 // error 0: the table is built; 1: opening or reading the file failed (its
 // line was written); 10: closing it after reading failed (the table is
 // complete). Lines past the 256th have no slot: they are not read, and a
-// line says so when one of them names a directory.
+// line says so when one of them names a directory. opened, when given and
+// open, is the file already opened under that name (the start-up opens it to
+// tell a list from a directory): it is read from there and closed.
 void ReadAreaListFile(AreaTable& areas, Settings& s, const std::string& name, int& error,
-                      ReaderNotes* notes = nullptr);
+                      ReaderNotes* notes = nullptr, dos::TextReader* opened = nullptr);
 
 }  // namespace kvl

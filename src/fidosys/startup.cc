@@ -14,6 +14,8 @@
 #include "platform/drives.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "platform/lookup_scope.h"
+#include "platform/text_file.h"
 #include "term/input.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
@@ -79,10 +81,11 @@ AreaSourceKind ChooseSystemFiles() {
   return settings.HexSystemFiles ? AreaSourceKind::SystemDat : AreaSourceKind::SystemBbs;
 }
 
-void ReadAreaSource(const std::string& list, AreaTable& areas, int& error, ReaderNotes& notes) {
+void ReadAreaSource(const std::string& list, dos::TextReader& listFile, AreaTable& areas, int& error,
+                    ReaderNotes& notes) {
   switch (settings.AreaSource) {
     case AreaSourceKind::ListFile:
-      ReadAreaListFile(areas, settings, list, error, &notes);
+      ReadAreaListFile(areas, settings, list, error, &notes, &listFile);
       break;
     case AreaSourceKind::SystemBbs:
       ReadSystemBbs(areas, settings, error, &notes);
@@ -124,6 +127,9 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   }
   found.drivesReady = true;
 
+  // The start-up reads each directory it looks names up in once: the
+  // configuration's, the area list's and those that hold the areas.
+  dos::LookupScope lookups;
   std::string list;
   ReadOptions(list, statement);
   if (int readError = ConfigFileReadError(); readError != 0) {
@@ -151,11 +157,15 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   }
   if (!settings.UseColor) TurnColoursOff(start);
 
+  dos::TextReader listFile;
   if (!list.empty()) {
     const std::string name = dos::WithBackslashes(list);
     found.listArgument = name;
     found.listKind = StartupReport::ListKind::Directory;
-    if (OpensAsFile(name)) {
+    // A file that opens is the list, read from this very open.
+    const bool opens = listFile.Open(name);
+    dos::TakeIoResult();
+    if (opens) {
       settings.AreaSource = AreaSourceKind::ListFile;
       found.listKind = StartupReport::ListKind::File;
     } else if (!dos::ChangeDir(name)) {
@@ -169,7 +179,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   if (settings.AreaSource == AreaSourceKind::Unknown) settings.AreaSource = ChooseSystemFiles();
 
   ReaderNotes notes;
-  ReadAreaSource(list, areas, error, notes);
+  ReadAreaSource(list, listFile, areas, error, notes);
   if (notes.Warned) problem = true;
   if (error != 0) {
     WriteLine("FATAL ERROR Finding or Reading System File(s)");

@@ -6,6 +6,7 @@
 
 #include "fidosys_fixture.h"
 #include "platform/drives.h"
+#include "platform/lookup_scope.h"
 #include "support/system_files.h"
 #include "term/io_error_text.h"
 
@@ -79,6 +80,28 @@ TEST_F(StartupTest, ListFileArgument) {
   EXPECT_EQ(Slot(areas_, 1).AreaDescription, "New uploads");
   EXPECT_EQ(Folder(2), "C:\\FILES\\CD");  // relative to the current directory
   EXPECT_EQ(screen_->KeyWaits(), 0);
+}
+
+// A BBS copied from DOS: the list and the areas named in capitals, spelled
+// in lower case on disk. The configuration, the list and the areas are
+// looked up in one scope: each directory whose names are compared ignoring
+// case is read once for the whole start-up, the start directory too (where
+// karvel.cfg and AREAS.LST are not found as written).
+TEST_F(StartupTest, EachDirectoryIsReadOnce) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20; ++i) {
+    bbs_.MakeDir("bbs/files/area" + std::to_string(i));
+    lines.push_back("C:\\BBS\\FILES\\AREA" + std::to_string(i) + " Area_" + std::to_string(i));
+  }
+  bbs_.WriteFile("bbs/areas.lst", CrLfLines(lines));
+  std::filesystem::current_path(bbs_.Host("bbs"));
+  dos::ResetCallCounts();
+  Run({"AREAS.LST"});
+  EXPECT_EQ(settings.AreaSource, AreaSourceKind::ListFile);
+  EXPECT_EQ(TakenSlots(areas_).size(), 20u);
+  EXPECT_EQ(Folder(20), "C:\\bbs\\files\\area19");
+  // The start directory, the root (for BBS) and bbs/files (for AREAn).
+  EXPECT_EQ(dos::CallCount(dos::CountedCall::DirectoryRead), 3);
 }
 
 // The argument may name the BBS directory: its system files are read and
