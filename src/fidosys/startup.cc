@@ -2,6 +2,8 @@
 // the area source and its reader, and the check of every area path.
 #include "fidosys/startup.h"
 
+#include <optional>
+
 #include "records/config_file.h"
 #include "records/options.h"
 #include "records/settings.h"
@@ -81,11 +83,11 @@ AreaSourceKind ChooseSystemFiles() {
   return settings.HexSystemFiles ? AreaSourceKind::SystemDat : AreaSourceKind::SystemBbs;
 }
 
-void ReadAreaSource(const std::string& list, dos::TextReader& listFile, AreaTable& areas, int& error,
+void ReadAreaSource(const std::string& list, dos::TextReader* listFile, AreaTable& areas, int& error,
                     ReaderNotes& notes) {
   switch (settings.AreaSource) {
     case AreaSourceKind::ListFile:
-      ReadAreaListFile(areas, settings, list, error, &notes, &listFile);
+      ReadAreaListFile(areas, settings, list, error, &notes, listFile);
       break;
     case AreaSourceKind::SystemBbs:
       ReadSystemBbs(areas, settings, error, &notes);
@@ -157,13 +159,13 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   }
   if (!settings.UseColor) TurnColoursOff(start);
 
-  dos::TextReader listFile;
+  std::optional<dos::TextReader> listFile;
   if (!list.empty()) {
     const std::string name = dos::WithBackslashes(list);
     found.listArgument = name;
     found.listKind = StartupReport::ListKind::Directory;
     // A file that opens is the list, read from this very open.
-    const bool opens = listFile.Open(name);
+    const bool opens = listFile.emplace().Open(name);
     dos::TakeIoResult();
     if (opens) {
       settings.AreaSource = AreaSourceKind::ListFile;
@@ -179,7 +181,9 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   if (settings.AreaSource == AreaSourceKind::Unknown) settings.AreaSource = ChooseSystemFiles();
 
   ReaderNotes notes;
-  ReadAreaSource(list, listFile, areas, error, notes);
+  ReadAreaSource(list, listFile ? &*listFile : nullptr, areas, error, notes);
+  // Its buffer is given back before the areas are tested.
+  listFile.reset();
   if (notes.Warned) problem = true;
   if (error != 0) {
     WriteLine("FATAL ERROR Finding or Reading System File(s)");
