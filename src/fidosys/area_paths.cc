@@ -2,6 +2,7 @@
 #include "fidosys/area_paths.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "platform/drives.h"
 #include "platform/io_result.h"
@@ -40,21 +41,39 @@ bool RelativeOnDriveOf(const std::string& path, const std::string& cur) {
   return HasDrive(path) && (path.size() < 3 || path[2] != '\\') && DriveLetter(path) == DriveLetter(cur);
 }
 
+// A path in the stored form written whole: a drive, then components each
+// after one backslash, none of them empty, "." or "..". Its absolute form is
+// itself, whatever the current directories.
+bool IsWrittenWhole(const std::string& path) {
+  if (path.size() < 4 || path[1] != ':' || path[2] != '\\' || path[0] < 'A' || path[0] > 'Z') return false;
+  std::size_t start = 3;
+  for (std::size_t i = 3; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '\\') continue;
+    const std::string_view part(path.data() + start, i - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = i + 1;
+  }
+  return true;
+}
+
 // Tests one area and stores its split; false with the reason written. check
-// gets the path tested and what became of it.
-bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur, AreaPathCheck& check) {
+// (when wanted) gets the path tested and what became of it.
+bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur, AreaPathCheck* check) {
   const std::string given = StoredAreaPath(path);
-  const std::string absolute = UpperAscii(AbsoluteAreaPath(path, cur));
-  const bool keptRelative = RelativeOnDriveOf(given, cur);
+  const bool whole = IsWrittenWhole(given);
+  const std::string absolute = whole ? given : UpperAscii(AbsoluteAreaPath(path, cur));
+  const bool keptRelative = !whole && RelativeOnDriveOf(given, cur);
   const SplitPath split = SplitAreaPath(keptRelative ? given : absolute);
   const std::string shown = split.parent + split.name;
-  check.path = shown;
-  check.tested = keptRelative ? absolute : shown;
+  if (check != nullptr) {
+    check->path = shown;
+    check->tested = keptRelative ? absolute : shown;
+  }
 
   // A path cut to fit would name another directory: such an area is refused.
   if (shown.size() > kMaxPath || split.parent.size() > kMaxParent || split.name.size() > kMaxDirName) {
     WriteLine(shown + " PATH TOO LONG");
-    check.problem = "PATH TOO LONG";
+    if (check != nullptr) check->problem = "PATH TOO LONG";
     return false;
   }
 
@@ -64,12 +83,10 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   // A root is tested with its backslash ("D:" alone names D's current
   // directory). A path kept relative is tested below cur, not below wherever
   // the test of an earlier area on this drive has left it.
-  std::string tested = shown;
-  if (split.parent.empty() && shown.size() == 2) {
-    tested += '\\';
-  } else if (keptRelative) {
-    tested = absolute;
-  }
+  const bool root = split.parent.empty() && shown.size() == 2;
+  std::string rootTested;
+  if (root) rootTested = shown + '\\';
+  const std::string& tested = root ? rootTested : keptRelative ? absolute : shown;
   // The test is whether the directory could be made current; since no
   // drive's directory is changed by it, there is none to set back, but a
   // drive whose current directory could not be made current again still
@@ -78,12 +95,12 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   std::string onDisk;
   if (!dos::CanEnterDirectory(tested, &onDisk)) {
     WriteLine(shown + " NOT FOUND");
-    check.problem = "NOT FOUND";
+    if (check != nullptr) check->problem = "NOT FOUND";
     usable = false;
   }
   if (!restore.empty() && !dos::CanEnterDirectory(restore)) {
     WriteLine("Unable to Restore: " + restore);
-    if (usable) check.problem = "Unable to Restore: " + restore;
+    if (usable && check != nullptr) check->problem = "Unable to Restore: " + restore;
     usable = false;
   }
   if (!usable) return false;
@@ -92,12 +109,18 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
   // directories keep the case they have on disk, as every other DOS path
   // made from a host name does. The reader's capitals only find them. A path
   // kept relative stays as it was given.
-  SplitPath stored = split;
-  if (!keptRelative && !split.parent.empty() && onDisk.size() == shown.size()) stored = SplitAreaPath(onDisk);
-  record.ParentPath = stored.parent;
-  record.DirName = stored.name;
-  check.path = stored.parent + stored.name;
-  check.usable = true;
+  if (!keptRelative && !split.parent.empty() && onDisk.size() == shown.size()) {
+    const std::size_t cut = split.parent.size();
+    record.ParentPath = std::string_view(onDisk).substr(0, cut);
+    record.DirName = std::string_view(onDisk).substr(cut);
+  } else {
+    record.ParentPath = split.parent;
+    record.DirName = split.name;
+  }
+  if (check != nullptr) {
+    check->path = record.ParentPath.str() + record.DirName.str();
+    check->usable = true;
+  }
   return true;
 }
 
@@ -148,14 +171,16 @@ bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem,
     const std::string& path =
         index < notes.FullPaths.size() && !notes.FullPaths[index].empty() ? notes.FullPaths[index]
                                                                            : record->ParentPath.str();
-    AreaPathCheck check;
-    check.slot = slot;
-    check.description = record->AreaDescription.str();
+    AreaPathCheck* check = nullptr;
+    if (checks != nullptr) {
+      check = &checks->emplace_back();
+      check->slot = slot;
+      check->description = record->AreaDescription.str();
+    }
     if (!CheckArea(*record, path, cur, check)) {
       areas.Slots[slot].reset();
       problem = true;
     }
-    if (checks != nullptr) checks->push_back(check);
   }
   if (!dos::ChangeDir(cur)) {
     dos::TakeIoResult();

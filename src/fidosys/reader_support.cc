@@ -39,7 +39,15 @@ std::string UpperAscii(std::string text) {
 }
 
 std::string StoredAreaPath(std::string_view text) {
-  return UpperAscii(dos::WithBackslashes(std::string(text)));
+  std::string stored(text);
+  for (char& c : stored) {
+    if (c == '/') {
+      c = '\\';
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return stored;
 }
 
 void WriteIoErrorLine(std::string_view prefix, const std::string& fileName) {

@@ -189,7 +189,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     WriteLine("FATAL ERROR Finding or Reading System File(s)");
     areas.Reset(-1);
     problem = true;
-  } else if (!ResolveAreaPaths(areas, notes, problem, &found.areas)) {
+  } else if (!ResolveAreaPaths(areas, notes, problem, report != nullptr ? &found.areas : nullptr)) {
     // Left in another directory, a relative name (an export's destination)
     // would name another file: the program does not go on.
     areas.Reset(-1);

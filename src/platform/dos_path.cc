@@ -49,9 +49,17 @@ int ParseDosPath(const std::string& dosPath, DosPath& out) {
 }
 
 std::string FormatDosPath(char drive, const std::vector<std::string>& parts) {
-  std::string text{drive, ':'};
-  if (parts.empty()) return text + "\\";
-  for (const std::string& part : parts) text += "\\" + part;
+  std::size_t length = 3;
+  for (const std::string& part : parts) length += 1 + part.size();
+  std::string text;
+  text.reserve(length);
+  text += drive;
+  text += ':';
+  if (parts.empty()) text += '\\';
+  for (const std::string& part : parts) {
+    text += '\\';
+    text += part;
+  }
   return text;
 }
 
