@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ bool TextReader::Open(const std::string& dosPath) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   name_ = dosPath;
-  buffer_.clear();
+  filled_ = 0;
   pos_ = 0;
   atEnd_ = false;
   readFailed_ = false;
@@ -47,7 +48,8 @@ bool TextReader::Open(const std::string& dosPath) {
   rawLength_ = 0;
   const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_);
   if (error != kOk) return Fail(error);
-  buffer_.reserve(kReadBlock);
+  // Left uninitialised: only the pages a read fills are ever touched.
+  if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   rawDigest_ = kDigestStart;
   return Succeed();
 }
@@ -55,29 +57,28 @@ bool TextReader::Open(const std::string& dosPath) {
 // Reads the next block; false at the physical end or on a read error.
 bool TextReader::Fill() {
   if (atEnd_) return false;
-  buffer_.resize(kReadBlock);
   ssize_t count;
   do {
-    count = read(fd_, buffer_.data(), kReadBlock);
+    count = read(fd_, block_.get(), kReadBlock);
   } while (count < 0 && errno == EINTR);
   if (count <= 0) {
-    buffer_.clear();
+    filled_ = 0;
     pos_ = 0;
     atEnd_ = true;
     readFailed_ = count < 0;
     return false;
   }
-  buffer_.resize(static_cast<std::size_t>(count));
+  filled_ = static_cast<std::size_t>(count);
   pos_ = 0;
   rawLength_ += static_cast<uint64_t>(count);
-  rawDigest_ = AddToDigest(rawDigest_, buffer_);
+  rawDigest_ = AddToDigest(rawDigest_, std::string_view(block_.get(), filled_));
   return true;
 }
 
 bool TextReader::SeekTo(uint64_t offset) {
   if (fd_ < 0) return Fail(kFileNotOpen);
   if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail(kDiskRead);
-  buffer_.clear();
+  filled_ = 0;
   pos_ = 0;
   atEnd_ = false;
   readFailed_ = false;
@@ -102,11 +103,11 @@ bool TextReader::ReadRest() {
 FileStamp TextReader::Stamp() const { return fd_ >= 0 ? detail::StampOfDescriptor(fd_) : FileStamp{}; }
 
 int TextReader::Peek() {
-  if (pos_ >= buffer_.size() && !Fill()) return EOF;
-  const char c = buffer_[pos_];
+  if (pos_ >= filled_ && !Fill()) return EOF;
+  const char c = block_[pos_];
   if (c == kCtrlZ) {
     atEnd_ = true;
-    buffer_.clear();
+    filled_ = 0;
     pos_ = 0;
     return EOF;
   }
@@ -157,9 +158,9 @@ bool TextReader::ReadLine(std::string& line, std::size_t maxLength) {
   if (Peek() == EOF) return Fail(readFailed_ ? kDiskRead : kOk);
   for (;;) {
     // The rest of the line within this block, up to its end or a Ctrl-Z.
-    if (pos_ >= buffer_.size() && !Fill()) break;
-    const char* start = buffer_.data() + pos_;
-    const std::size_t left = buffer_.size() - pos_;
+    if (pos_ >= filled_ && !Fill()) break;
+    const char* start = block_.get() + pos_;
+    const std::size_t left = filled_ - pos_;
     const std::size_t n = LineLength(start, left);
     if (line.size() < maxLength) line.append(start, std::min(n, maxLength - line.size()));
     pos_ += n;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,9 @@ class TextReader {
   bool Fill();
   int fd_ = -1;
   std::string name_;
-  std::string buffer_;
+  // The block read last and how much of it the read filled.
+  std::unique_ptr<char[]> block_;
+  std::size_t filled_ = 0;
   std::size_t pos_ = 0;
   bool atEnd_ = false;     // the physical end, or a Ctrl-Z, was reached
   bool readFailed_ = false;
