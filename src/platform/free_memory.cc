@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,12 +16,21 @@
 namespace kvl::dos {
 namespace {
 
+// The whole of a small file (those of /proc and /sys), "" when it cannot be
+// read.
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char block[4096];
+  for (;;) {
+    const ssize_t count = read(fd, block, sizeof block);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    text.append(block, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return text;
 }
 
 // The first decimal number of a text (a cgroup file such as memory.max);
@@ -42,19 +51,25 @@ int64_t RoomUnderLimit(int resource, int64_t inUse) {
   return std::max<int64_t>(static_cast<int64_t>(limit.rlim_cur) - inUse, 0);
 }
 
+bool Limited(int resource) {
+  struct rlimit limit;
+  return getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 // The control group's path from /proc/self/cgroup: the unified ("0::") line
 // for cgroup v2, the "memory" controller's line for v1.
 std::string GroupPath(std::string_view cgroups, bool unified) {
-  std::istringstream lines{std::string(cgroups)};
-  std::string line;
-  while (std::getline(lines, line)) {
+  while (!cgroups.empty()) {
+    const std::size_t end = cgroups.find('\n');
+    const std::string_view line = cgroups.substr(0, end);
+    cgroups = end == std::string_view::npos ? std::string_view() : cgroups.substr(end + 1);
     const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const bool match = unified ? (line.compare(0, first, "0") == 0 && controllers.empty())
-                               : controllers.find("memory") != std::string::npos;
-    if (match) return line.substr(second + 1);
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const bool match = unified ? (line.substr(0, first) == "0" && controllers.empty())
+                               : controllers.find("memory") != std::string_view::npos;
+    if (match) return std::string(line.substr(second + 1));
   }
   return {};
 }
@@ -63,10 +78,16 @@ std::string GroupPath(std::string_view cgroups, bool unified) {
 // of the mount, which is the group's own inside a container) that has both.
 int64_t GroupRoom(const std::string& mount, const std::string& path, const char* limitFile,
                   const char* usageFile) {
-  for (const std::string& dir : {mount + path, mount}) {
-    const int64_t limit = LeadingNumber(ReadWholeFile(dir + "/" + limitFile));
+  // Without a path of its own the group's directory is the mount: it is
+  // asked once.
+  const std::size_t tries = path.empty() || path == "/" ? 1 : 2;
+  const std::string dirs[] = {mount + path, mount};
+  for (std::size_t i = 0; i < tries; ++i) {
+    const std::string& dir = dirs[i];
+    // A limit without a usage beside it is not used: the usage is read first.
     const int64_t usage = LeadingNumber(ReadWholeFile(dir + "/" + usageFile));
     if (usage < 0) continue;
+    const int64_t limit = LeadingNumber(ReadWholeFile(dir + "/" + limitFile));
     // cgroup v1 writes "no limit" as a huge number near INT64_MAX.
     if (limit < 0 || limit >= (int64_t{1} << 62)) return -1;
     return std::max<int64_t>(limit - usage, 0);
@@ -117,9 +138,12 @@ int64_t LargestFreeBlock() {
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0) figures.available = int64_t{pages} * pageSize;
   }
-  const std::string status = ReadWholeFile("/proc/self/status");
-  figures.addressSpaceRoom = RoomUnderLimit(RLIMIT_AS, KilobyteField(status, "VmSize"));
-  figures.dataRoom = RoomUnderLimit(RLIMIT_DATA, KilobyteField(status, "VmData"));
+  // The process's sizes matter only under a limit.
+  if (Limited(RLIMIT_AS) || Limited(RLIMIT_DATA)) {
+    const std::string status = ReadWholeFile("/proc/self/status");
+    figures.addressSpaceRoom = RoomUnderLimit(RLIMIT_AS, KilobyteField(status, "VmSize"));
+    figures.dataRoom = RoomUnderLimit(RLIMIT_DATA, KilobyteField(status, "VmData"));
+  }
   figures.groupRoom = ControlGroupRoom();
   return SmallestKnown(figures);
 }
