@@ -17,7 +17,7 @@ AreaListLine ParseAreaListLine(std::string line) {
   // a blank alone is an area without description.
   const std::size_t firstBlank = line.find(' ');
   if (firstBlank == std::string::npos || firstBlank == 0) return parsed;
-  parsed.path = StoredAreaPath(line.substr(0, firstBlank));
+  parsed.path = StoredAreaPath(std::string_view(line).substr(0, firstBlank));
   while (line.size() > 1 && line.back() == ' ') line.pop_back();
   const std::size_t lastBlank = line.rfind(' ');
   if (lastBlank != std::string::npos) {

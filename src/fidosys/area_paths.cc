@@ -61,7 +61,9 @@ bool IsWrittenWhole(const std::string& path) {
 bool CheckArea(AreaRecord& record, const std::string& path, const std::string& cur, AreaPathCheck* check) {
   const std::string given = StoredAreaPath(path);
   const bool whole = IsWrittenWhole(given);
-  const std::string absolute = whole ? given : UpperAscii(AbsoluteAreaPath(path, cur));
+  std::string made;
+  if (!whole) made = UpperAscii(AbsoluteAreaPath(path, cur));
+  const std::string& absolute = whole ? given : made;
   const bool keptRelative = !whole && RelativeOnDriveOf(given, cur);
   const SplitPath split = SplitAreaPath(keptRelative ? given : absolute);
   const std::string shown = split.parent + split.name;

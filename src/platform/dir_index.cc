@@ -2,6 +2,7 @@
 #include "platform/dir_index.h"
 
 #include <array>
+#include <functional>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -165,11 +166,17 @@ struct KeptIndex {
   HeldDescriptor directory;  // opened on the first access check of an entry
 };
 
+// Looked up by a view of the key, without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct ScopeState {
   int depth = 0;
   uint64_t uses = 0;
   std::vector<KeptIndex> indexes;
-  std::unordered_map<std::string, ResolvedDirectory> resolved;
+  std::unordered_map<std::string, ResolvedDirectory, TextHash, std::equal_to<>> resolved;
   std::unordered_map<std::string, int> probed;  // names tried by their variants, by directory
 };
 
@@ -422,7 +429,7 @@ void NoteAdded(const char* hostPath) { Note(hostPath, Change::Added); }
 
 void NoteRemoved(const char* hostPath) { Note(hostPath, Change::Removed); }
 
-const ResolvedDirectory* KeptDirectory(const std::string& key) {
+const ResolvedDirectory* KeptDirectory(std::string_view key) {
   if (scope.depth == 0) return nullptr;
   const auto it = scope.resolved.find(key);
   return it == scope.resolved.end() ? nullptr : &it->second;

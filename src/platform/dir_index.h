@@ -99,8 +99,9 @@ void NoteRemoved(const char* hostPath);
 struct ResolvedDirectory {
   std::string host;
   std::vector<std::string> parts;
+  std::string dos;  // the DOS path as spelled on disk, "C:\bbs\files"
 };
-const ResolvedDirectory* KeptDirectory(const std::string& key);
+const ResolvedDirectory* KeptDirectory(std::string_view key);
 void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& resolved);
 
 }  // namespace kvl::dos::detail

@@ -77,6 +77,26 @@ bool EnterableIn(const std::string& hostDir, const std::string& name) {
 
 bool CanEnterDirectory(const std::string& dosPath, std::string* onDisk) {
   if (dosPath.empty()) return false;
+  // An entry of a directory the scope has resolved and keeps the names of
+  // (the areas side by side at start-up): found among those names and
+  // tested from the directory, without resolving the path again.
+  std::string_view written;
+  if (const detail::ResolvedDirectory* kept = detail::KeptParentOfPlainPath(dosPath, written);
+      kept != nullptr && detail::KeepsCurrentNames(kept->host)) {
+    std::string found;
+    if (detail::LookUpEntry(kept->host, std::string(written), found, nullptr, nullptr,
+                            detail::ExactName::AmongOthers) != kOk ||
+        !EnterableIn(kept->host, found)) {
+      return false;
+    }
+    if (onDisk != nullptr) {
+      onDisk->reserve(kept->dos.size() + 1 + found.size());
+      onDisk->assign(kept->dos);
+      *onDisk += '\\';
+      *onDisk += found;
+    }
+    return true;
+  }
   detail::ResolvedPath target;
   if (detail::ResolvePath(dosPath, target, false, detail::LeafLookup::Unlooked) != kOk) return false;
   if (target.isRoot) {

@@ -107,13 +107,15 @@ int StopAt(ResolvedPath& out, const std::vector<std::string>& parts, std::size_t
   return error;
 }
 
-// The key of the directory made of the first `count` components.
+// The key of the directory made of the first `count` components: the DOS
+// path as written, "C:\A\B", with the drive in capitals.
 std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std::size_t count) {
-  std::size_t length = 1;
+  std::size_t length = 2;
   for (std::size_t i = 0; i < count; ++i) length += 1 + parts[i].size();
   std::string key;
   key.reserve(length);
   key += drive;
+  key += ':';
   for (std::size_t i = 0; i < count; ++i) {
     key += '\\';
     key += parts[i];
@@ -126,14 +128,13 @@ std::string DirectoryKey(char drive, const std::vector<std::string>& parts, std:
 namespace {
 
 // A path written whole ("C:\A\B\NAME": a drive, a backslash before every
-// component, none of them empty, "." or ".."): the key of the directory
-// above its last component, as DirectoryKey makes it from the parsed path,
-// and that component. False for any other path, which is parsed.
-bool SplitPlainPath(std::string_view text, std::string& key, std::string_view& leaf) {
+// component, none of them empty, "." or ".."): the offset of the backslash
+// before its last component. False for any other path, which is parsed.
+bool IsPlainPath(std::string_view text, std::size_t& last) {
   if (text.size() < 4 || text[1] != ':' || text[2] != '\\') return false;
   const char letter = text[0];
   if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return false;
-  const std::size_t last = text.rfind('\\');
+  last = text.rfind('\\');
   if (last == 2) return false;  // a component right below the root: nothing is kept for it
   std::size_t start = 3;
   for (std::size_t i = 3; i <= text.size(); ++i) {
@@ -143,8 +144,18 @@ bool SplitPlainPath(std::string_view text, std::string& key, std::string_view& l
     if (part.empty() || part == "." || part == "..") return false;
     start = i + 1;
   }
+  return true;
+}
+
+// For a path written whole: the key of the directory above its last
+// component, as DirectoryKey makes it from the parsed path, and that
+// component.
+bool SplitPlainPath(std::string_view text, std::string& key, std::string_view& leaf) {
+  std::size_t last = 0;
+  if (!IsPlainPath(text, last)) return false;
+  const char letter = text[0];
   key.assign(1, static_cast<char>(letter >= 'a' ? letter - 32 : letter));
-  key.append(text.substr(2, last - 2));
+  key.append(text.substr(1, last - 1));
   leaf = text.substr(last + 1);
   return true;
 }
@@ -174,6 +185,18 @@ int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew
 }
 
 }  // namespace
+
+const ResolvedDirectory* KeptParentOfPlainPath(std::string_view dosPath, std::string_view& leaf) {
+  std::size_t last = 0;
+  if (!ScopeActive() || dosPath.empty() || dosPath[0] < 'A' || dosPath[0] > 'Z' || !IsPlainPath(dosPath, last)) {
+    return nullptr;
+  }
+  // With its drive in capitals the key is the text itself up to the last
+  // component: it is looked up without being made.
+  const ResolvedDirectory* kept = KeptDirectory(dosPath.substr(0, last));
+  if (kept != nullptr) leaf = dosPath.substr(last + 1);
+  return kept;
+}
 
 int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew, LeafLookup leafLookup) {
   out = ResolvedPath{};
@@ -224,7 +247,9 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
       const bool directory = known && !S_ISLNK(info.st_mode) ? S_ISDIR(info.st_mode) : IsDirectory(out.host);
       if (!directory) return StopAt(out, path.parts, i + 1, kPathNotFound);
     }
-    if (!key.empty()) KeepResolvedDirectory(key, ResolvedDirectory{out.host, out.parts});
+    if (!key.empty()) {
+      KeepResolvedDirectory(key, ResolvedDirectory{out.host, out.parts, FormatDosPath(out.drive, out.parts)});
+    }
   }
   return ResolveLeaf(out, path.parts[last], upperCaseNew, leafLookup);
 }

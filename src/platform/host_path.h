@@ -58,6 +58,13 @@ enum class LeafLookup { Existing, New, Unlooked, Listed };
 int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew = true,
                 LeafLookup leafLookup = LeafLookup::Existing);
 
+// In a lookup scope, for a path written whole ("C:\A\B\NAME", the drive in
+// capitals): the directory above its last component where the scope has
+// resolved it already, and that component (a view into dosPath). Null
+// otherwise: the caller resolves the path.
+struct ResolvedDirectory;
+const ResolvedDirectory* KeptParentOfPlainPath(std::string_view dosPath, std::string_view& leaf);
+
 // Looks a name up in a host directory: the exact name first, then any entry
 // equal ignoring ASCII case (the smallest in byte order when several are).
 // 0 with the on-disk name, 2 when there is none, another DOS error when the
