@@ -41,6 +41,7 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
     error = 1;
     return;
   }
+  reader.LeaveOutDigest();
   areas.Reset(kAreaListLastArea);
   int lineNumber = 0;
   bool namedPastEnd = false;

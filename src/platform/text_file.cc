@@ -51,6 +51,7 @@ bool TextReader::Open(const std::string& dosPath) {
   // Left uninitialised: only the pages a read fills are ever touched.
   if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   rawDigest_ = kDigestStart;
+  digesting_ = true;
   return Succeed();
 }
 
@@ -71,7 +72,7 @@ bool TextReader::Fill() {
   filled_ = static_cast<std::size_t>(count);
   pos_ = 0;
   rawLength_ += static_cast<uint64_t>(count);
-  rawDigest_ = AddToDigest(rawDigest_, std::string_view(block_.get(), filled_));
+  if (digesting_) rawDigest_ = AddToDigest(rawDigest_, std::string_view(block_.get(), filled_));
   return true;
 }
 
@@ -96,7 +97,7 @@ bool TextReader::ReadRest() {
     if (count < 0) return Fail(kDiskRead);
     if (count == 0) return Succeed();
     rawLength_ += static_cast<uint64_t>(count);
-    rawDigest_ = AddToDigest(rawDigest_, std::string_view(block, static_cast<std::size_t>(count)));
+    if (digesting_) rawDigest_ = AddToDigest(rawDigest_, std::string_view(block, static_cast<std::size_t>(count)));
   }
 }
 

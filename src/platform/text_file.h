@@ -46,6 +46,10 @@ class TextReader {
   // their digest.
   uint64_t RawLength() const { return rawLength_; }
   uint64_t RawDigest() const { return rawDigest_; }
+  // A file nobody compares later (the configuration, the area list) is read
+  // without the digest of its bytes (RawDigest is then meaningless). Called
+  // after Open, which digests again.
+  void LeaveOutDigest() { digesting_ = false; }
   // The open file's stamp now.
   FileStamp Stamp() const;
 
@@ -65,6 +69,7 @@ class TextReader {
   bool lineEndKnown_ = false;
   uint64_t rawLength_ = 0;
   uint64_t rawDigest_ = 0;
+  bool digesting_ = true;
 };
 
 class TextWriter {

@@ -265,6 +265,7 @@ int ReadConfigFile(Settings& target) {
     dos::TakeIoResult();  // an absent file is no error
     return 0;
   }
+  file.LeaveOutDigest();
   int error = ApplyConfigLines(
       [&file](std::string& line) { return file.ReadLine(line, kConfigLineLength); }, target);
   file.Close();
