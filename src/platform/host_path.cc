@@ -188,7 +188,10 @@ int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew
 
 const ResolvedDirectory* KeptParentOfPlainPath(std::string_view dosPath, std::string_view& leaf) {
   std::size_t last = 0;
-  if (!ScopeActive() || dosPath.empty() || dosPath[0] < 'A' || dosPath[0] > 'Z' || !IsPlainPath(dosPath, last)) {
+  // A NUL would cut the host path short: such a path is left to ResolvePath,
+  // which refuses it.
+  if (!ScopeActive() || dosPath.empty() || dosPath[0] < 'A' || dosPath[0] > 'Z' ||
+      dosPath.find('\0') != std::string_view::npos || !IsPlainPath(dosPath, last)) {
     return nullptr;
   }
   // With its drive in capitals the key is the text itself up to the last
