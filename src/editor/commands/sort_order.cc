@@ -205,7 +205,12 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
     // A short row is built one going in at a time.
     for (uint32_t j = start; j < end; ++j) {
       const uint32_t at = lower[j];
-      std::copy_backward(row + at, row + (j - start), row + (j - start) + 1);
+      const uint32_t length = j - start;  // the row so far
+      if (length - at < 16) {
+        for (uint32_t k = length; k > at; --k) row[k] = row[k - 1];
+      } else {
+        std::copy_backward(row + at, row + length, row + length + 1);
+      }
       row[at] = ascending[j];
     }
     WriteQueueReversed(row, size, front, out);
