@@ -37,7 +37,14 @@ struct SizeClass {
   std::size_t firstWithFree = 0;  // no slab before it has a free block
 };
 
-std::array<SizeClass, kClasses> classes;
+// Made on first use and never destroyed: an object of static storage may
+// take blocks before this file's statics are made or give them back after
+// they would be gone, and the slabs stay reachable to the end, as the heap's
+// memory does.
+std::array<SizeClass, kClasses>& Classes() {
+  static auto* const classes = new std::array<SizeClass, kClasses>();
+  return *classes;
+}
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
@@ -73,7 +80,7 @@ void* TakeBlock(Slab& slab) {
 
 void* AllocateSmall(std::size_t size) noexcept {
   if (size == 0 || size > kLargestSmallBlock) return nullptr;
-  SizeClass& c = classes[ClassOf(size)];
+  SizeClass& c = Classes()[ClassOf(size)];
   while (c.firstWithFree < c.slabs.size() && c.slabs[c.firstWithFree]->free == 0) ++c.firstWithFree;
   if (c.firstWithFree == c.slabs.size()) {
     Slab* slab = NewSlab((ClassOf(size) + 1) * kGranule);
@@ -89,7 +96,7 @@ void* AllocateSmall(std::size_t size) noexcept {
 
 void FreeSmall(void* block, std::size_t size) noexcept {
   if (block == nullptr || size == 0 || size > kLargestSmallBlock) return;
-  SizeClass& c = classes[ClassOf(size)];
+  SizeClass& c = Classes()[ClassOf(size)];
   // The slab of the highest address not above the block.
   const auto after = std::upper_bound(c.slabs.begin(), c.slabs.end(), static_cast<Slab*>(block),
                                       [](const Slab* a, const Slab* b) { return std::less<const Slab*>()(a, b); });
