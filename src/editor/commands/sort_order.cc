@@ -230,9 +230,10 @@ void PlaceKey(const uint32_t* ascending, uint32_t start, uint32_t end, uint64_t 
 
 }  // namespace
 
+// lower, lastHigher and keyEnd, then the key counts, later a queue's row or
+// its tree (a queue is at most count long).
 std::size_t ExchangeOrderWorkWords(std::size_t count) {
-  const auto most = static_cast<uint32_t>(count);
-  return 3 * count + std::max(FreeSlotTree::WordsFor(most), LowerKeyCounts::WordsFor(count));
+  return 3 * count + std::max(FreeSlotTree::WordsFor(static_cast<uint32_t>(count)), LowerKeyCounts::WordsFor(count));
 }
 
 void ExchangeOrder(uint32_t count, const uint32_t* ascending, const uint32_t* rank, uint32_t* order,
