@@ -54,7 +54,7 @@ configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
 
 test: all
-	tools/layer_cycles src
+	tools/layer_check src
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 	@tools/skip_reasons $(BUILD)
 

@@ -201,6 +201,36 @@ TEST_F(CallerGoneTest, ATransferInHandGivesItsEntriesBackExactly) {
   EXPECT_EQ(bbs_.ReadFile("OTHER/B.ZIP"), "old b");
 }
 
+// A move whose caller goes at the message after the new list is in place:
+// the moved entry leaves this area's catalogue as it would have on return; it
+// is not given back to be listed in both areas.
+TEST_F(CallerGoneTest, AMoveWhoseNewListIsInPlaceLeavesTheMovedLineInTheOtherAreaOnly) {
+  settings.NoBak = true;
+  bbs_.WriteFile("AREA/FILES.BBS", "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
+  bbs_.WriteFile("AREA/A.ZIP", "A");
+  bbs_.WriteFile("AREA/B.ZIP", "B");
+  bbs_.WriteFile("OTHER/FILES.BBS", "OLD.ZIP      Old\r\n");
+  bbs_.WriteFile("OTHER/FILES.BAK/KEEP.TXT", "a directory");
+  areas_.Slots[3] = std::make_unique<AreaRecord>();
+  areas_.Slots[3]->ParentPath = "C:\\";
+  areas_.Slots[3]->DirName = "OTHER";
+  Add(EntryKind::Present, "A.ZIP", "Alpha");
+  Add(EntryKind::Present, "B.ZIP", "Beta");
+  EXPECT_EXIT(
+      {
+        // A link that is already closed: the message's key wait finds the caller gone.
+        UseTerminal(MakeRemoteTerminal(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY)));
+        InstallCallerGoneHandler();
+        Register();
+        EditorState state(listing_, areas_);
+        TransferEntries(state, 1, 1, 2, 3, /*keep=*/false, /*byRange=*/true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
+  EXPECT_EQ(bbs_.ReadFile("OTHER/FILES.BBS"), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "B.ZIP        Beta\r\n\x1a");
+}
+
 // A kill that has removed the first lines of its range when the caller goes
 // at the "Erase ... (press key)" message of a file that could not be
 // deleted: the written catalogue closes the gaps the kill left, losing none

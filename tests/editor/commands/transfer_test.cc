@@ -2,7 +2,6 @@
 // and its backup, the listing afterwards, and what a failure leaves behind.
 #include "editor/commands/transfer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/caller_gone.h"
 #include "records/settings.h"
 #include "editor/core/editor_state.h"
 #include "platform/fault_injection.h"
@@ -747,34 +745,6 @@ TEST_F(TransferTest, WithoutSysopRightsALinkToAFileOutsideIsNotCopied) {
   EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
   EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("LNK.TXT"))));
   EXPECT_EQ(bbs->ReadFile("OUTSIDE/SECRET.TXT"), "secret");
-}
-
-// The caller goes at that message: the new list is in place, so the moved
-// entry leaves this area's catalogue as it would have on return; it is not
-// given back to be listed in both areas.
-TEST_F(TransferTest, ACallerWhoGoesAfterTheNewListIsInPlaceLeavesTheMovedLineInTheOtherAreaOnly) {
-  settings.NoBak = true;
-  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
-  bbs->WriteFile(One("A.ZIP"), "A");
-  bbs->WriteFile(One("B.ZIP"), "B");
-  bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  bbs->WriteFile(Two("FILES.BAK/KEEP.TXT"), "a directory");
-  Load();
-
-  EXPECT_EXIT(
-      {
-        // A link that is already closed: the message's key wait finds the caller gone.
-        UseTerminal(MakeRemoteTerminal(open("/dev/null", O_RDONLY), open("/dev/null", O_WRONLY)));
-        InstallCallerGoneHandler();
-        BeginEditingRun(*listing, areas, kOne, "C:\\FILES\\ONE");
-        EditorState state(*listing, areas);
-        TransferEntries(state, 1, 1, kOne, kTwo, /*keep=*/false, /*byRange=*/true);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(kCallerGoneExitCode), "");
-
-  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
-  EXPECT_EQ(bbs->ReadFile(One("FILES.BBS")), "B.ZIP        Beta\r\n\x1a");
 }
 
 }  // namespace
