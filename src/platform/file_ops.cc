@@ -96,8 +96,10 @@ namespace {
 // The copy of LinkOrCopy: a hidden file with the bytes, mode and date of the
 // original, on stable storage, then given the new name without replacing.
 int CopyUnderNewName(const std::string& fromHost, const detail::ResolvedPath& to) {
-  const int in = open(fromHost.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in < 0) return DosErrorFromErrno(errno);
+  // The entry itself: a link is no file of its own to copy, and what it
+  // points to is never read into a copy.
+  const int in = open(fromHost.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (in < 0) return errno == ELOOP ? kAccessDenied : DosErrorFromErrno(errno);
   struct stat info;
   if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(in);

@@ -33,8 +33,9 @@ void TakeModeAndOwner(int fd, const struct stat& from) {
       (void)ignored;
     }
   }
-  // After the owner: a change of owner clears the set-id bits.
-  int ignored = fchmod(fd, from.st_mode & 07777);
+  // The permission bits only: a set-id or sticky bit is never carried over
+  // to a file the program writes.
+  int ignored = fchmod(fd, from.st_mode & 0777);
   (void)ignored;
 }
 

@@ -12,8 +12,8 @@ namespace kvl::dos::detail {
 // Makes a new hidden file (".kvl-...", which no directory search returns) in
 // a host directory, for writing. 0, or a DOS error.
 int CreateHiddenFile(const std::string& hostDir, int& fd, std::string& hostPath);
-// Gives an open new file the permission bits of `from`, and its owner and
-// group as far as the process may set them (all of it as root; the group
+// Gives an open new file the permission bits (0777, never the set-id bits)
+// of `from`, and its owner and group as far as the process may set them (all of it as root; the group
 // when the user belongs to it). Failures are ignored: the file keeps what it
 // was made with.
 void TakeModeAndOwner(int fd, const struct stat& from);

@@ -409,8 +409,9 @@ bool TextWriter::TakeModeAndOwnerOf(const std::string& dosPath) {
   if (fd_ < 0) return Fail(kFileNotOpen);
   detail::ResolvedPath path;
   if (detail::ResolvePath(dosPath, path, false) != kOk || !path.exists) return Fail(kFileNotFound);
+  // The file itself: a link gives nothing, neither its own nor its target's.
   struct stat info;
-  if (stat(path.host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Fail(kFileNotFound);
+  if (!detail::LeafInfo(path, info) || !S_ISREG(info.st_mode)) return Fail(kFileNotFound);
   detail::TakeModeAndOwner(fd_, info);
   return Succeed();
 }

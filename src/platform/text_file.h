@@ -92,9 +92,10 @@ class TextWriter {
   // Opens an existing regular file for writing at its end (a Ctrl-Z in its
   // last 128 bytes cut off first). With followLinks false a link is refused.
   bool Append(const std::string& dosPath, bool followLinks = true);
-  // Gives the file being written the permission bits, owner and group of an
-  // existing regular file, as far as the process may set them. False when
-  // there is no such file (nothing changes then).
+  // Gives the file being written the permission bits (never the set-id
+  // bits), owner and group of an existing regular file, as far as the
+  // process may set them. False when there is no such file, or the name is
+  // a link (nothing is taken from a link or its target; nothing changes).
   bool TakeModeAndOwnerOf(const std::string& dosPath);
   // The line end WriteLine writes (CR LF by default).
   void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }

@@ -91,6 +91,22 @@ TEST(SpecialFilesTest, LinkOrCopyKeepsTheOriginal) {
   ASSERT_EQ(stat(bbs.Host("files.bak").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(info.st_nlink, 1u);
+
+  // A copy is made of a regular file only, with its permission bits alone;
+  // a link's target is never read into one.
+  bbs.WriteFile("SECRET", "private");
+  ASSERT_EQ(chmod(bbs.Host("files.bbs").c_str(), 06755), 0);
+  ASSERT_EQ(symlink(bbs.Host("SECRET").c_str(), bbs.Host("DIR.BBS").c_str()), 0);
+  ASSERT_TRUE(RemoveOwnFile("FILES.BAK"));
+  InjectFault({FaultOp::Link, 1, EPERM});
+  AddFault({FaultOp::Link, 2, EPERM});
+  ASSERT_TRUE(LinkOrCopy("FILES.BBS", "FILES.BAK"));
+  EXPECT_FALSE(LinkOrCopy("DIR.BBS", "DIR.BAK"));
+  EXPECT_EQ(TakeIoResult(), kAccessDenied);
+  ClearFault();
+  ASSERT_EQ(stat(bbs.Host("FILES.BAK").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_FALSE(bbs.Exists("DIR.BAK"));
 }
 
 // The program's own backup goes even when it is read-only (DeleteFile keeps

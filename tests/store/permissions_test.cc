@@ -88,6 +88,48 @@ TEST_F(PermissionsTest, ANewCatalogueTakesTheModeOfItsSibling) {
   EXPECT_EQ(StatOf("AREA/DIR.BBS").st_mode & 07777, 0604u);
 }
 
+// The new catalogue takes only permission bits from the old one, never its
+// set-id bits; a catalogue that is a link takes nothing from what it points
+// to: it becomes a regular file of the directory's usual mode and the
+// process's owner, and the link's target is left as it was.
+TEST_F(PermissionsTest, ACatalogueKeepsNoSetIdBitsAndNothingOfALinksTarget) {
+  const mode_t previous = umask(022);
+  bbs_.WriteFile("AREA/FILES.BBS", "-- old\r\n");
+  ASSERT_EQ(chmod(bbs_.Host("AREA/FILES.BBS").c_str(), 06755), 0);
+  EXPECT_EQ(Write(), 0);
+  EXPECT_EQ(StatOf("AREA/FILES.BBS").st_mode & 07777, 0755u);
+
+  bbs_.WriteFile("ELSEWHERE/TARGET", "private\r\n");
+  const std::string target = bbs_.Host("ELSEWHERE/TARGET");
+  ASSERT_EQ(chmod(target.c_str(), 06755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(target.c_str(), 4242, 4343), 0);
+  }
+  ASSERT_EQ(chmod(target.c_str(), 06755), 0);  // a change of owner clears them
+  for (const char* linked : {"AREA/FILES.BBS", "AREA/DIR.BBS"}) {
+    SCOPED_TRACE(linked);
+    for (const char* name : {"AREA/FILES.BBS", "AREA/DIR.BBS"}) std::remove(bbs_.Host(name).c_str());
+    ASSERT_EQ(symlink(target.c_str(), bbs_.Host(linked).c_str()), 0);
+    int result = -1;
+    if (std::string_view(linked) == "AREA/FILES.BBS") {
+      result = Write();
+    } else {
+      WriteDirBbs("New", "C:\\AREA", result);
+    }
+    EXPECT_EQ(result, 0);
+    struct stat made {};
+    ASSERT_EQ(lstat(bbs_.Host(linked).c_str(), &made), 0);
+    EXPECT_TRUE(S_ISREG(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0644u);
+    EXPECT_EQ(made.st_uid, geteuid());
+    EXPECT_EQ(made.st_gid, getegid());
+    const struct stat left = StatOf("ELSEWHERE/TARGET");
+    EXPECT_EQ(left.st_mode & 07777, 06755u);
+    EXPECT_EQ(bbs_.ReadFile("ELSEWHERE/TARGET"), "private\r\n");
+  }
+  umask(previous);
+}
+
 // A read-only catalogue in a writable directory is written back, read-only
 // still; its read-only backup is the program's own and is replaced: any
 // number of write-backs succeed, as an ordinary user too.
