@@ -137,7 +137,7 @@ KeySource::Wait KeySource::ReadInput(int timeoutMs) {
       endOfInput_ = true;
       return Wait::Gone;
     }
-    char buffer[4096];
+    char buffer[kLinkReadSize];
     ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n > 0) {
       // A read that held only telnet commands adds nothing; the key wait

@@ -41,6 +41,9 @@ class OutputChannel {
 // terminal), or the telnet filter (a remote caller's link).
 enum class LinkBytes { AsRead, TelnetFiltered };
 
+// The most bytes one read from a link takes.
+inline constexpr std::size_t kLinkReadSize = 4096;
+
 class KeySource {
  public:
   // escWaitMs: how long after its ESC a key sequence may take to complete.

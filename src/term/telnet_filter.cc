@@ -1,4 +1,4 @@
-// Telnet commands and CR NUL taken out of a caller's byte stream.
+// Telnet commands and the ends of telnet Enters taken out of a caller's byte stream.
 #include "term/telnet_filter.h"
 
 namespace kvl {
@@ -10,9 +10,18 @@ constexpr uint8_t kDont = 254;
 constexpr uint8_t kSb = 250;
 constexpr uint8_t kSe = 240;
 
+// The byte a telnet client sends after the CR of its Enter.
+bool IsEnterEnd(char c) { return c == '\0'; }
+
 }  // namespace
 
 void TelnetFilter::Pass(std::string_view bytes, std::string& out) {
+  std::string read;
+  TakeCommands(bytes, read);
+  DropEnterEnds(read, out);
+}
+
+void TelnetFilter::TakeCommands(std::string_view bytes, std::string& read) {
   for (char c : bytes) {
     const uint8_t b = static_cast<uint8_t>(c);
     switch (state_) {
@@ -20,13 +29,13 @@ void TelnetFilter::Pass(std::string_view bytes, std::string& out) {
         if (b == kIac) {
           state_ = State::Command;
         } else {
-          Deliver(c, out);
+          read += c;
         }
         break;
       case State::Command:
         if (b == kIac) {
           state_ = State::Data;
-          Deliver(c, out);  // IAC IAC: the byte 255 itself
+          read += c;  // IAC IAC: the byte 255 itself
         } else if (b >= kWill && b <= kDont) {
           state_ = State::Option;
         } else if (b == kSb) {
@@ -49,15 +58,21 @@ void TelnetFilter::Pass(std::string_view bytes, std::string& out) {
   }
 }
 
-// A NUL right after a CR is the second half of a telnet Enter, whatever
-// follows it; any other NUL is a key (the start of a PC key pair).
-void TelnetFilter::Deliver(char byte, std::string& out) {
-  if (afterCr_ && byte == '\0') {
-    afterCr_ = false;
-    return;
+void TelnetFilter::DropEnterEnds(std::string_view read, std::string& out) {
+  // A read of telnet commands only leaves the place as it was.
+  if (read.empty()) return;
+  const bool splitEnter = readEndedInCr_ && read.size() == 1 && IsEnterEnd(read[0]);
+  readEndedInCr_ = read.back() == '\r';
+  if (splitEnter) return;
+  bool afterCr = false;
+  for (char c : read) {
+    if (afterCr && IsEnterEnd(c)) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == '\r';
+    out += c;
   }
-  afterCr_ = byte == '\r';
-  out += byte;
 }
 
 }  // namespace kvl

@@ -61,6 +61,31 @@ TEST_F(CallerClientTest, CrNulIsOneEnterWhateverFollows) {
   EXPECT_EQ(session.Wait(), 0);
 }
 
+// A doorway-mode terminal sends each cursor key as a PC key pair of its own,
+// in a later read than the Enter before it: the key, never its scan code as
+// a letter command (Home is G, which would write FILES.BBS again; PgDn is Q).
+TEST_F(CallerClientTest, DoorwayKeyPairsRightAfterAnEnterAreTheirKeys) {
+  const std::string before = bbs_.ReadFile("FILES/MAIN/FILES.BBS");
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send(kHome));
+  ASSERT_TRUE(session.Send(kPgDn));
+  EXPECT_TRUE(ScreenShows(session.Screen(), "FILE25.ZIP")) << session.Screen().Dump();
+  EXPECT_NE(session.Screen().RowTrimmed(22), kMenuPrompt);
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt) << session.Screen().Dump();
+  EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"), before);
+  EXPECT_FALSE(bbs_.Exists("FILES/MAIN/FILES.BAK"));
+  // The menu's Enter, then End on its own (O, Overwrite, as a letter): the
+  // last line.
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send(kEnd));
+  EXPECT_TRUE(ScreenShows(session.Screen(), "GONE.ZIP")) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
 TEST_F(CallerClientTest, TelnetNegotiationIsNoCommand) {
   const std::string before = bbs_.ReadFile("FILES/NEW/FILES.BBS");
   ProgramSession session({}, Env(), StartDir());

@@ -66,9 +66,8 @@ TEST_F(SessionTest, RoundTripThroughAnAreaLeavesAnUnchangedListingAlone) {
   ASSERT_TRUE(session.Send("1\r"));
   EXPECT_TRUE(ScreenShows(session.Screen(), "FILE01.ZIP")) << session.Screen().Dump();
   EXPECT_FALSE(ScreenShows(session.Screen(), "FILE25.ZIP"));
-  // PgDn as the caller's terminal sends it (a NUL right after the Enter
-  // would be the end of a telnet Enter).
-  ASSERT_TRUE(session.Send("\x1b[6~"));
+  // PgDn as a doorway-mode terminal sends it, in a read of its own.
+  ASSERT_TRUE(session.Send(kPgDn));
   EXPECT_TRUE(ScreenShows(session.Screen(), "FILE25.ZIP")) << session.Screen().Dump();
   EXPECT_TRUE(ScreenShows(session.Screen(), "GONE.ZIP"));
 

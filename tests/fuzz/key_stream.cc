@@ -50,8 +50,13 @@ void CheckKeyStream(const KeyDecoder& decoder, LinkBytes bytes, std::string_view
   if (typed.size() > kMaxTypedBytes) return;
   std::string keyBytes(typed);
   if (bytes == LinkBytes::TelnetFiltered) {
+    // The filter knows a telnet Enter by the read it comes in: the reads
+    // here are the ones the key source makes of the full pipe.
     keyBytes.clear();
-    TelnetFilter().Pass(typed, keyBytes);
+    TelnetFilter filter;
+    for (std::size_t at = 0; at < typed.size(); at += kLinkReadSize) {
+      filter.Pass(typed.substr(at, kLinkReadSize), keyBytes);
+    }
   }
   const std::string expected = DecodeAtOnce(decoder, keyBytes);
 

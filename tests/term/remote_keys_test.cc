@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,11 +99,11 @@ TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
 }
 
 // The codes GetKey gives when the caller's bytes come in these reads, one
-// after the other, before the link closes. Each piece is read on its own:
-// KeyWaiting reads what has arrived without taking a key.
+// after the other, before the link closes. Each piece is read on its own: a
+// packet socket keeps the bounds of what was written.
 std::string KeysReadInPieces(const std::vector<std::string>& pieces) {
   int link[2];
-  EXPECT_EQ(pipe(link), 0);
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, link), 0);
   int out = open("/dev/null", O_WRONLY);
   const CallerGoneHandler handler = GetCallerGoneHandler();
   SetCallerGoneHandler(nullptr);
@@ -112,7 +113,6 @@ std::string KeysReadInPieces(const std::vector<std::string>& pieces) {
     auto terminal = MakeRemoteTerminal(link[0], out);
     for (const std::string& piece : pieces) {
       EXPECT_EQ(write(link[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
-      terminal->KeyWaiting();
     }
     close(link[1]);
     for (int i = 0; i < 64; ++i) {
@@ -143,7 +143,17 @@ TEST(RemoteKeysTest, DelCrNulAndTelnetCommands) {
       {{"\r\0\0H"s}, "\r" + test::kUp},  // only the NUL right after the CR
       {{"\r\r\0\r"s}, "\r\r\r"},
       {{"a\0Hb"s}, "a" + test::kUp + "b"},
-      {{"\r", "\0Q"s}, "\rQ"},         // CR at the end of one read
+      // A telnet Enter comes in one write, so in one read; the network may
+      // split it, and then the NUL is the whole of the next read. A NUL that
+      // starts a later read with a byte behind it is a PC key pair: a
+      // doorway-mode terminal's key, typed after the Enter.
+      {{"\r", "\0"s}, "\r"},
+      {{"\r", "\0"s, "\0H"s}, "\r" + test::kUp},
+      {{"\r\0"s, "\0Q"s}, "\r" + test::kPgDn},
+      {{"\r", "\0Q"s}, "\r" + test::kPgDn},
+      {{"1\r", "\0P"s}, "1\r" + test::kDown},
+      {{"\r", "\0O"s, "\0G"s, "\0S"s, "\0K"s}, "\r" + test::kEnd + test::kHome + test::kDel + test::kLeft},
+      {{"\r", "\0P"s "\0P"s}, "\r" + test::kDown + test::kDown},
       // Negotiation: DO SUPPRESS-GO-AHEAD, DO ECHO (Ctrl-A would adopt).
       {{"\xff\xfd\x03\xff\xfd\x01"}, ""},
       {{"a\xff\xfb\x18\xff\xfc\x01" "b"}, "ab"},
@@ -158,7 +168,11 @@ TEST(RemoteKeysTest, DelCrNulAndTelnetCommands) {
       {{"\xff\xfd", "\x01k"}, "k"},
       {{"\xff\xfa\x18", "\0AN"s, "SI\xff", "\xf0k"}, "k"},
       {{"\xff", "\xff"}, "\xff"},
-      {{"\r\xff", "\xf1\0!"s}, "\r!"},  // a command between CR and NUL
+      // A command between CR and NUL: in one read the NUL is still the
+      // Enter's, in a later read with a byte behind it a key pair's.
+      {{"\r\xff\xf1\0!"s}, "\r!"},
+      {{"\r\xff", "\xf1\0!"s}, "\r" + std::string("\0!", 2)},
+      {{"\r", "\xff\xf1", "\0"s}, "\r"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeysReadInPieces(c.pieces), c.got) << testing::PrintToString(c.pieces);
