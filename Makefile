@@ -2,9 +2,10 @@
 # builds and starts the program on a generated demo BBS tree (DEMO=systembbs
 # for the SYSTEMnn.BBS tree). `make install` (PREFIX, DESTDIR), `make
 # uninstall` (the same PREFIX and DESTDIR) and `make package` (a Debian
-# package in the build directory). `make asan` runs the whole test suite
-# under ASan and UBSan, `make fuzz` runs every fuzz target for FUZZ_TIME
-# seconds (docs/testing.md); each has a build directory of its own.
+# package in the build directory, checked by lintian; MAINTAINER). `make
+# asan` runs the whole test suite under ASan and UBSan, `make fuzz` runs
+# every fuzz target for FUZZ_TIME seconds (docs/testing.md); each has a build
+# directory of its own.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -17,6 +18,12 @@ DEMO ?= fidosys
 # man-db renders the manual page for its test; dpkg-dev works out the Debian
 # package's dependencies.
 PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev pkg-config tmux man-db dpkg-dev
+# lintian checks the Debian package that `make package` builds (and its test
+# runs it when it is installed).
+PACKAGE_PACKAGES := lintian
+# The package's maintainer (name <address>); empty keeps what the build
+# directory was configured with (packaging/install.cmake).
+MAINTAINER ?=
 # libFuzzer is part of clang's runtime libraries.
 FUZZ_PACKAGES := clang libclang-rt-dev
 
@@ -65,18 +72,22 @@ demo: configure
 bench: all
 	@tools/bench $(BUILD)
 
-# Installing builds only what is installed.
+# Installing builds only what is installed; the installed program is
+# stripped, the build directory's keeps its debug symbols.
 install: configure
 	cmake --build $(BUILD) --target karvel karvel_man
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 uninstall: configure
 	cmake --build $(BUILD) --target karvel karvel_man
 	@tools/uninstall $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 package: configure
+	$(call install_missing,$(PACKAGE_PACKAGES))
+	@[ -z "$(MAINTAINER)" ] || cmake -S . -B $(BUILD) -DKARVEL_MAINTAINER="$(MAINTAINER)" >/dev/null
 	cmake --build $(BUILD) --target karvel karvel_man
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD)/karvel_*.deb
 
 # Every test, the program and the fuzz replays built with ASan and UBSan; a
 # finding fails the test that made it.

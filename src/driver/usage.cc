@@ -1,5 +1,6 @@
-// --help and --version. They are looked for only before a SEND word, since
-// everything after SEND belongs to the export statement.
+// --help, --version, -? and the usage error of an unknown long option. They
+// are looked for only before a SEND word, since everything after SEND belongs
+// to the export statement.
 #include "driver/usage.h"
 
 #include <cstdio>
@@ -56,6 +57,7 @@ constexpr std::string_view kUsage =
     "  9  --check found something to mend\n"
     "  10 closing the area list file failed   11 closing FIDO.SYS failed\n"
     "  20 the caller is gone (link closed or hung up)\n"
+    "  64 an unknown option: a word starting with -- that is none of those below\n"
     "  100 reading a FILES.BBS failed part-way (program stopped with a report)\n"
     "  101 writing an export file failed (program stopped with a report)\n"
     "  143 SIGTERM: ended as at a hang-up, the edited area written back first\n"
@@ -66,11 +68,19 @@ constexpr std::string_view kUsage =
     "  --check    checks the set-up and changes nothing: karvel.cfg lines that\n"
     "             are ignored and why, the drives, every area with its host\n"
     "             path and its files; exit 0, or 9 when something is amiss\n"
-    "  --help     this text          --version  the version\n";
+    "  --help     this text (-? too)  --version  the version\n";
 
-void Print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+constexpr std::string_view kUsageHint = "karvel --help shows the usage";
+
+void Print(std::string_view text, std::FILE* stream = stdout) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+// The long options the program knows; any other word starting with "--" is
+// a usage error.
+bool IsKnownLongOption(std::string_view arg) {
+  return arg == "--help" || arg == "--version" || arg == "--quiet" || arg == "--check";
 }
 
 // True for a word that starts an export statement, as the option reader sees
@@ -111,7 +121,7 @@ bool HandleLongOption(int argc, char** argv, int& exitCode) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (StartsStatement(argv[i])) return false;
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-?" || arg == "/?") {
       Print(kUsage);
       exitCode = 0;
       return true;
@@ -119,6 +129,11 @@ bool HandleLongOption(int argc, char** argv, int& exitCode) {
     if (arg == "--version") {
       Print(std::string("KARVEL Version ") + kVersion + "\n");
       exitCode = 0;
+      return true;
+    }
+    if (arg.starts_with("--") && !IsKnownLongOption(arg)) {
+      Print("karvel: unknown option " + std::string(arg) + "; " + std::string(kUsageHint) + "\n", stderr);
+      exitCode = kUsageError;
       return true;
     }
   }

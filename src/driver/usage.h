@@ -1,11 +1,16 @@
-// The two long options, --help and --version; every other argument keeps its
-// DOS meaning.
+// The long options that answer at once: --help (and -?), --version, and the
+// usage error of a word starting with "--" that is no option. Every other
+// argument keeps its DOS meaning (a switch letter stays a switch: -h is H).
 #pragma once
 
 namespace kvl {
 
-// True when argv holds --help or --version: the text is printed and exitCode
-// is what the program ends with.
+// The exit code of an unknown long option (the usual code of a usage error).
+inline constexpr int kUsageError = 64;
+
+// True when argv holds --help, -? (or /?), --version or an unknown long
+// option before any SEND word: the usage, the version or a one-line error on
+// standard error is printed, and exitCode is what the program ends with.
 bool HandleLongOption(int argc, char** argv, int& exitCode);
 
 // The long options that change how a run goes.

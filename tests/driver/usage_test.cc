@@ -42,7 +42,7 @@ TEST(UsageTest, HelpNamesEverythingTheUserCanGive) {
   EXPECT_EQ(run.exitCode, 0);
   for (const char* part : {"Usage: karvel", "SEND", "KVLOPT", "KVLDRIVES", "karvel.cfg", "Exit codes",
                            "20 the caller is gone", "100 reading", "101 writing", "--version", "--quiet",
-                           "--check", "  8  ", "  9  "}) {
+                           "--check", "  8  ", "  9  ", "  64 ", "-?"}) {
     EXPECT_NE(run.output.find(part), std::string::npos) << part;
   }
   for (char letter : std::string("ABCDHILNUZ")) {
@@ -56,10 +56,41 @@ TEST(UsageTest, HelpNamesEverythingTheUserCanGive) {
   }
 }
 
+TEST(UsageTest, QuestionMarkPrintsTheUsage) {
+  for (const char* word : {"-?", "/?"}) {
+    Outcome run = Handle({word});
+    EXPECT_TRUE(run.handled) << word;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, Handle({"--help"}).output) << word;
+  }
+}
+
+TEST(UsageTest, AnUnknownLongOptionIsAUsageErrorOnOneLine) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--verbose"}, {"L", "--HELP"}, {"--helpme", "--help"}, {"--"}, {"--quiet", "--Check"}}) {
+    ::testing::internal::CaptureStderr();
+    Outcome run = Handle(args);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    std::string word;
+    for (const std::string& arg : args) {
+      if (arg.starts_with("--") && arg != "--quiet") {
+        word = arg;
+        break;
+      }
+    }
+    EXPECT_TRUE(run.handled) << word;
+    EXPECT_EQ(run.exitCode, kUsageError) << word;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(errors, "karvel: unknown option " + word + "; karvel --help shows the usage\n");
+  }
+}
+
 TEST(UsageTest, OtherArgumentsAreLeftAlone) {
+  // Switch letters keep their meaning (-h is switch H); after SEND every
+  // word belongs to the statement.
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"L"}, {"-help"}, {"--HELP"}, {"/help"}, {"--helpme"}, {"SEND", "1", "TO", "--help"},
-      {"-send", "1", "TO", "--version"},
+      {}, {"L"}, {"-h"}, {"-help"}, {"/help"}, {"-"}, {"?"}, {"--quiet"}, {"--check", "C"},
+      {"SEND", "1", "TO", "--help"}, {"-send", "1", "TO", "--version"}, {"SEND", "1", "TO", "--verbose"},
   };
   for (const auto& args : cases) {
     Outcome run = Handle(args);
@@ -79,7 +110,7 @@ TEST(UsageTest, QuietAndCheckAreTakenOutBeforeSendOnly) {
       {{"--quiet", "L", "SEND", "1", "TO", "--check"}, true, false, true, {"L", "SEND", "1", "TO", "--check"}},
       {{"A", "--check", "AREAS.LST"}, false, true, false, {"A", "AREAS.LST"}},
       {{"-send", "1", "TO", "X", "--quiet"}, false, false, true, {"-send", "1", "TO", "X", "--quiet"}},
-      {{"--QUIET", "-quiet"}, false, false, false, {"--QUIET", "-quiet"}},
+      {{"-quiet", "/check"}, false, false, false, {"-quiet", "/check"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -107,6 +138,15 @@ TEST(UsageTest, TheProgramAnswersVersionWithoutStarting) {
   int status = pclose(pipe);
   EXPECT_EQ(output, "KARVEL Version 5.10\n");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // An unknown long option ends the program before anything starts.
+  pipe = popen(KARVEL_BINARY " --verbose </dev/null 2>&1", "r");
+  ASSERT_NE(pipe, nullptr);
+  output.clear();
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  status = pclose(pipe);
+  EXPECT_EQ(output, "karvel: unknown option --verbose; karvel --help shows the usage\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kUsageError);
 }
 
 }  // namespace

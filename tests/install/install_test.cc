@@ -1,7 +1,8 @@
 // What an installation brings: the manual page (rendered by man(1) without
 // a warning, naming every switch, karvel.cfg keyword and exit code of the
-// README), the example karvel.cfg, `cmake --install` with DESTDIR and its
-// undoing, and the Debian package installed by dpkg into a scratch root.
+// README), the example karvel.cfg, `make install` with DESTDIR and its
+// undoing, and the Debian package installed by dpkg into a scratch root and
+// checked by lintian; modes and a stripped program whatever the umask.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -175,30 +176,73 @@ TEST(ExampleConfigTest, EveryKeywordStandsCommentedWithItsBuiltInValue) {
   for (const std::string& name : names) EXPECT_TRUE(shown.count(name)) << name << " is missing";
 }
 
-// `cmake --install` with DESTDIR puts the program, the manual page, the
-// documents and the example in place, and the program runs from there;
-// `make uninstall` (tools/uninstall) takes every file away again.
+// Every mode below root: directories 0755, the program 0755, other files
+// 0644 (what a umask of 000 must not change). Empty when all are so.
+std::string WrongModes(const std::string& root) {
+  std::string wrong;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const auto mode = static_cast<unsigned>(fs::symlink_status(entry.path()).permissions()) & 07777;
+    const bool program = entry.path().filename() == "karvel" && entry.path().parent_path().filename() == "bin";
+    const unsigned wanted = entry.is_directory() || program ? 0755 : 0644;
+    if (mode != wanted) wrong += entry.path().string() + " " + std::to_string(mode) + "\n";
+  }
+  return wrong;
+}
+
+// The sections of an ELF file as readelf lists them.
+std::string SectionsOf(const std::string& file) { return Shell("readelf -S --wide '" + file + "'").output; }
+
+// `make install` with DESTDIR and PREFIX (under a umask that would make
+// everything writable by all) puts the program, stripped, the manual page,
+// the documents and the example in place with the usual modes, and the
+// program runs from there; `make uninstall` (tools/uninstall) takes every
+// file away again.
 TEST(InstallTest, InstallWithDestdirAndUninstall) {
   TempBbs scratch;
-  const std::string root = scratch.Root();
-  const CommandResult install = Shell("DESTDIR='" + root + "' '" KVL_CMAKE "' --install '" + kBuild +
-                                      "' --prefix /usr/local --component karvel");
+  const std::string root = scratch.Root() + "/dest";
+  const CommandResult install = Shell("umask 000 && make -s -C '" + kSource + "' install BUILD='" + kBuild +
+                                      "' DESTDIR='" + root + "' PREFIX=/opt/x");
   ASSERT_EQ(install.status, 0) << install.output;
   for (const char* file : {"bin/karvel", "share/man/man1/karvel.1.gz", "share/doc/karvel/README.md",
                            "share/doc/karvel/docs/door.md", "share/doc/karvel/docs/architecture.md",
-                           "share/doc/karvel/examples/karvel.cfg"}) {
-    EXPECT_TRUE(fs::exists(root + "/usr/local/" + file)) << file;
+                           "share/doc/karvel/examples/karvel.cfg", "share/doc/karvel/copyright",
+                           "share/doc/karvel/changelog.gz"}) {
+    EXPECT_TRUE(fs::exists(root + "/opt/x/" + file)) << file;
   }
-  const CommandResult version = Shell("'" + root + "/usr/local/bin/karvel' --version");
+  EXPECT_EQ(WrongModes(root), "");
+  const CommandResult version = Shell("'" + root + "/opt/x/bin/karvel' --version");
   EXPECT_EQ(version.output, "KARVEL Version 5.10\n");
   EXPECT_EQ(version.status, 0);
+  // Stripped when installed; the build directory's program keeps its debug
+  // symbols.
+  EXPECT_EQ(SectionsOf(root + "/opt/x/bin/karvel").find(".debug_info"), std::string::npos);
+  EXPECT_EQ(SectionsOf(root + "/opt/x/bin/karvel").find(".symtab"), std::string::npos);
+  EXPECT_NE(SectionsOf(KARVEL_BINARY).find(".debug_info"), std::string::npos);
+  // Built hardened: position-independent, relocations bound at start and
+  // read-only after, the C library's checked functions.
+  const std::string dynamic = Shell("readelf -d -l --dyn-syms --wide '" + root + "/opt/x/bin/karvel'").output;
+  for (const char* mark : {"BIND_NOW", "Flags: NOW PIE", "GNU_RELRO", "__stack_chk_fail"}) {
+    EXPECT_NE(dynamic.find(mark), std::string::npos) << mark;
+  }
+  EXPECT_TRUE(std::regex_search(dynamic, std::regex("__(?!stack)[a-z]+_chk@"))) << "no checked function";
 
-  const CommandResult uninstall =
-      Shell("'" + kSource + "/tools/uninstall' '" + kBuild + "' /usr/local '" + root + "'");
+  const CommandResult uninstall = Shell("'" + kSource + "/tools/uninstall' '" + kBuild + "' /opt/x '" + root + "'");
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;
   for (const char* gone : {"bin/karvel", "share/man/man1/karvel.1.gz", "share/doc/karvel"}) {
-    EXPECT_FALSE(fs::exists(root + "/usr/local/" + gone)) << gone;
+    EXPECT_FALSE(fs::exists(root + "/opt/x/" + gone)) << gone;
   }
+}
+
+// The Debian package made from this build directory under a umask of 000,
+// in out; its path, or empty (why in `output`).
+std::string BuildPackage(const std::string& out, std::string& output) {
+  const CommandResult pack =
+      Shell("umask 000 && '" KVL_CPACK "' -G DEB --config '" + kBuild + "/CPackConfig.cmake' -B '" + out + "'");
+  output = pack.output;
+  std::string architecture = Shell("dpkg --print-architecture").output;
+  if (!architecture.empty()) architecture.pop_back();
+  const std::string package = out + "/karvel_5.10_" + architecture + ".deb";
+  return pack.status == 0 && fs::exists(package) ? package : "";
 }
 
 // The Debian package: its runtime dependencies (the libraries the program
@@ -211,15 +255,22 @@ TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
     GTEST_SKIP() << "dpkg and dpkg-shlibdeps are needed (the dpkg-dev package)";
   }
   TempBbs scratch;
-  const std::string out = scratch.Root() + "/out";
   const std::string root = scratch.Root() + "/root";
-  const CommandResult pack =
-      Shell("'" KVL_CPACK "' -G DEB --config '" + kBuild + "/CPackConfig.cmake' -B '" + out + "'");
-  ASSERT_EQ(pack.status, 0) << pack.output;
-  std::string architecture = Shell("dpkg --print-architecture").output;
-  architecture.pop_back();
-  const std::string package = out + "/karvel_5.10_" + architecture + ".deb";
-  ASSERT_TRUE(fs::exists(package)) << pack.output;
+  std::string output;
+  const std::string package = BuildPackage(scratch.Root() + "/out", output);
+  ASSERT_NE(package, "") << output;
+  // The modes inside the package, as a umask of 000 must not change them.
+  const CommandResult contents = Shell("dpkg-deb -c '" + package + "'");
+  ASSERT_EQ(contents.status, 0) << contents.output;
+  std::istringstream listing(contents.output);
+  for (std::string line; std::getline(listing, line);) {
+    const std::string mode = line.substr(0, 10);
+    if (line.find("./usr/bin/karvel") != std::string::npos) {
+      EXPECT_EQ(mode, "-rwxr-xr-x") << line;
+    } else {
+      EXPECT_EQ(mode, line[0] == 'd' ? "drwxr-xr-x" : "-rw-r--r--") << line;
+    }
+  }
 
   const std::string depends = Shell("dpkg-deb -f '" + package + "' Depends").output;
   for (const char* library : {"libc6", "libstdc++6", "libtinfo6"}) {
@@ -242,6 +293,9 @@ TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
   EXPECT_EQ(version.output, "KARVEL Version 5.10\n");
   EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/examples/karvel.cfg"));
   EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/docs/door.md"));
+  EXPECT_NE(ReadText(root + "/usr/share/doc/karvel/copyright").find("Copyright: "), std::string::npos);
+  EXPECT_TRUE(fs::exists(root + "/usr/share/doc/karvel/changelog.gz"));
+  EXPECT_EQ(SectionsOf(root + "/usr/bin/karvel").find(".debug_info"), std::string::npos);
   if (HaveCommand("man")) {
     std::string warnings;
     const std::string page = RenderedManPage(root + "/usr/share/man/man1/karvel.1.gz", &warnings);
@@ -252,6 +306,20 @@ TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
   ASSERT_EQ(Shell(dpkg + "-r karvel").status, 0);
   EXPECT_FALSE(fs::exists(root + "/usr/bin/karvel"));
   EXPECT_FALSE(fs::exists(root + "/usr/share/man/man1/karvel.1.gz"));
+}
+
+// lintian, Debian's package checker, finds no error and no warning in the
+// package. Tags for what a package built by its user cannot have (a signed
+// source, a bug tracker) are at most informational.
+TEST(PackageTest, LintianFindsNothingToMend) {
+  if (!HaveCommand("lintian")) GTEST_SKIP() << "lintian is not installed (make package installs it)";
+  TempBbs scratch;
+  std::string output;
+  const std::string package = BuildPackage(scratch.Root() + "/out", output);
+  ASSERT_NE(package, "") << output;
+  const CommandResult lint = Shell("lintian --fail-on error,warning '" + package + "'");
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  EXPECT_EQ(std::regex_search(lint.output, std::regex("(^|\n)[EW]: ")), false) << lint.output;
 }
 
 }  // namespace

@@ -13,12 +13,16 @@ namespace kvl::test {
 
 int AsOrdinaryUser(const std::string& hostDir, const std::function<int()>& body, std::string* why) {
   if (geteuid() == 0) {
+    // A name that cannot be given away stays root's: the case then fails on
+    // it, which shows.
+    int notGiven = 0;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(hostDir, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      lchown(it->path().c_str(), kOrdinaryId, kOrdinaryId);
+      notGiven += lchown(it->path().c_str(), kOrdinaryId, kOrdinaryId) != 0;
     }
-    lchown(hostDir.c_str(), kOrdinaryId, kOrdinaryId);
+    notGiven += lchown(hostDir.c_str(), kOrdinaryId, kOrdinaryId) != 0;
+    if (notGiven > 0 && why != nullptr) *why = std::to_string(notGiven) + " names could not be given away";
   }
   std::fflush(nullptr);
   const pid_t child = fork();
