@@ -6,8 +6,6 @@
 namespace kvl {
 namespace {
 
-void Rubout() { Write("\b \b"); }
-
 bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 
 // The number in typed, when it is one (digits only, not empty, and within the
@@ -51,7 +49,7 @@ void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allo
     if (allowed.test(kEnter) && key != kEnter) {
       // Clears the answer field in front of the cursor.
       Write(std::string(maxDigits > 0 ? maxDigits : 1, ' '));
-      if (maxDigits > 0) Write(std::string(maxDigits, '\b'));
+      WriteBackspaces(maxDigits);
     }
     if (IsDigit(key)) {
       WriteChar(static_cast<char>(key));
@@ -116,16 +114,23 @@ void InputLine(std::string& text, int maxLen) {
         typed += static_cast<char>(key);
       } else if (typed.empty()) {
         // Nothing may be typed at all: the key is refused with the bell.
-        WriteChar(static_cast<char>(kBell));
+        WriteBell();
         continue;
       } else {
-        Write("\b\a");
+        WriteBackspaces();
+        WriteBell();
         typed.back() = static_cast<char>(key);
       }
       WriteChar(static_cast<char>(key));
     }
   }
   text += typed;
+}
+
+void Rubout() {
+  WriteBackspaces();
+  Write(" ");
+  WriteBackspaces();
 }
 
 void WaitForAnyKey() {

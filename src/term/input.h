@@ -15,7 +15,6 @@ KeySet MakeKeySet(std::initializer_list<uint8_t> keys);
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kBell = 7;
 
 // Reads a letter of the allowed set, Escape or Enter when allowed, or a number
 // of up to maxDigits digits in lo1..hi1 or lo2..hi2. choice is the letter (or
@@ -26,6 +25,9 @@ void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allo
 // whole (0 and its scan code), so that nothing of it is left behind to be
 // taken as the next command or answer.
 void WaitForAnyKey();
+
+// Takes back the character before the cursor on the screen.
+void Rubout();
 
 // Edits a line after a preset text already on the screen; at most maxLen
 // characters are typed. Escape gives the one-character string "\x1b".

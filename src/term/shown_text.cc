@@ -5,6 +5,9 @@ namespace kvl {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr char kDel = '\x7f';
+
+bool IsControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == kDel; }
 
 // The length of the colour sequence at the head of the text, or 0.
 std::size_t ColorSequenceLength(std::string_view text) {
@@ -19,21 +22,24 @@ std::size_t ColorSequenceLength(std::string_view text) {
 
 }  // namespace
 
+bool HoldsControlBytes(std::string_view text) {
+  for (char c : text) {
+    if (IsControlByte(c)) return true;
+  }
+  return false;
+}
+
 std::string ColorCodesOnly(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] != kEsc) {
-      shown += text[i++];
-      continue;
-    }
-    const std::size_t color = ColorSequenceLength(text.substr(i));
-    if (color == 0) {
-      shown += '.';
-      ++i;
-    } else {
+    const std::size_t color = text[i] == kEsc ? ColorSequenceLength(text.substr(i)) : 0;
+    if (color > 0) {
       shown.append(text.substr(i, color));
       i += color;
+    } else {
+      shown += IsControlByte(text[i]) ? '.' : text[i];
+      ++i;
     }
   }
   return shown;
@@ -42,8 +48,7 @@ std::string ColorCodesOnly(std::string_view text) {
 std::string ControlBytesAsDots(std::string_view text) {
   std::string shown(text);
   for (char& c : shown) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '.';
+    if (IsControlByte(c)) c = '.';
   }
   return shown;
 }

@@ -2,7 +2,8 @@
 // comment lines, file names and area descriptions come from uploaders and
 // carry the ANSI colour codes a BBS shows its callers; nothing else of theirs
 // (a title or clipboard sequence, a hyperlink, device control, a report
-// request whose answer would come back as keys) may reach a terminal.
+// request whose answer would come back as keys, an answerback request, a
+// character set switch, a bell, a cursor move) may reach a terminal.
 #pragma once
 
 #include <string>
@@ -10,11 +11,14 @@
 
 namespace kvl {
 
-// The text with every ESC that does not begin a complete colour sequence
-// (ESC [, digits and ";", m) shown as ".". Every text write goes through
-// this (see Write): the program's own colour and cursor codes never travel
-// as text.
+// The text with every control byte (below 32, and 127) shown as ".", except
+// an ESC that begins a complete colour sequence (ESC [, digits and ";", m).
+// Every text write goes through this (see Write): the program's own colour
+// and cursor codes, line ends, backspaces and bells never travel as text.
 std::string ColorCodesOnly(std::string_view text);
+
+// True when the text holds a byte below 32 or 127.
+bool HoldsControlBytes(std::string_view text);
 
 // The text with every control byte (below 32, and 127) shown as ".": for
 // words from the command line, the environment or a system file that a

@@ -105,9 +105,9 @@ void DrawTitleBar() {
 }
 
 // Text is filtered here, above every terminal, so that no screen can forget
-// it: colour codes pass, every other ESC is shown as ".".
+// it: colour codes pass, every other control byte is shown as ".".
 void Write(std::string_view text) {
-  if (text.find('\x1b') == std::string_view::npos) {
+  if (!HoldsControlBytes(text)) {
     ActiveTerminal().Write(text);
   } else {
     ActiveTerminal().Write(ColorCodesOnly(text));
@@ -123,6 +123,12 @@ void WriteInt(long long value, int width) {
 }
 
 void WriteLn() { ActiveTerminal().Write("\r\n"); }
+
+void WriteBackspaces(int count) {
+  if (count > 0) ActiveTerminal().Write(std::string(static_cast<std::size_t>(count), '\b'));
+}
+
+void WriteBell() { ActiveTerminal().Write("\a"); }
 
 uint8_t GetKey() {
   const uint8_t key = ActiveTerminal().GetKey();

@@ -52,14 +52,19 @@ void GotoXY(int col, int row);
 void ClearScreen();
 void ClearEol();
 void DrawTitleBar();
-// Text as it is, except for escapes: a complete colour sequence (ESC [,
-// digits and ";", m) goes out, every other ESC is shown as "." (texts from
-// files must not reach a terminal with anything but colour).
+// Text as it is, except for control bytes: a complete colour sequence (ESC [,
+// digits and ";", m) goes out, every other control byte (below 32, and 127)
+// is shown as "." (texts from files must not reach a terminal with anything
+// but colour).
 void Write(std::string_view text);
 void WriteChar(char c);
 // A decimal number right-aligned in width columns (written in full if wider).
 void WriteInt(long long value, int width = 0);
+// The control bytes the screens write themselves: a line end (CR LF),
+// backspaces (the cursor one column back each) and the bell.
 void WriteLn();
+void WriteBackspaces(int count = 1);
+void WriteBell();
 
 // Input operations: the keyboard half.
 uint8_t GetKey();

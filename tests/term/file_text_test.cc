@@ -15,12 +15,26 @@ TEST(FileTextTest, OnlyColourCodesReachTheRemoteCaller) {
     EXPECT_EQ(ColorCodesOnly(c.text), c.sent) << testing::PrintToString(c.text);
     EXPECT_EQ(test::RunWithKeys("", [&] { Write(c.text); }), c.sent) << testing::PrintToString(c.text);
   }
-  // A single character is a text of its own.
+  // A single character is a text of its own; NUL (which no command line
+  // carries to the local test) is a control byte like the others.
   EXPECT_EQ(test::RunWithKeys("", [] {
               WriteChar('\x1b');
               Write("[6n");
+              WriteChar('\0');
+              WriteChar('\a');
             }),
-            ".[6n");
+            ".[6n..");
+}
+
+TEST(FileTextTest, TheScreensOwnControlBytesGoOutAsTheyAre) {
+  EXPECT_EQ(test::RunWithKeys("", [] {
+              Write("ab");
+              WriteBackspaces(2);
+              WriteBell();
+              WriteLn();
+              WriteBackspaces(0);
+            }),
+            "ab\b\b\a\r\n");
 }
 
 TEST(FileTextTest, ControlBytesAsDots) {

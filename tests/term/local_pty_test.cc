@@ -157,7 +157,7 @@ TEST_F(LocalPtyTest, TextsFromFilesCarryOnlyColourCodes) {
 TEST_F(LocalPtyTest, C1BytesAreDotsOnATerminalThatIsNotUtf8) {
   Start(false, "xterm-256color", "C", {"\x9b" "6n \x9d" "0;T\x07 \x80\x9f\xa0\xc9"});
   ASSERT_TRUE(ReadUntil("keys:")) << output_;
-  EXPECT_NE(output_.find("<<.6n .0;T\x07 ..\xa0\xc9>>"), std::string::npos) << testing::PrintToString(output_);
+  EXPECT_NE(output_.find("<<.6n .0;T. ..\xa0\xc9>>"), std::string::npos) << testing::PrintToString(output_);
   Type("q");
   EXPECT_FALSE(ReadUntil("the end that never comes"));
   EXPECT_EQ(WaitForExit(), 0);

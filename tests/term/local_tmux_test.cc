@@ -52,7 +52,7 @@ TEST_F(LocalTmuxTest, ScreenColoursAndKeysInARealTerminal) {
                 " \"$(printf \"\\033]2;PWNED\\007\\033[6n\")\"'");
   Shell(tmux_ + "set-option -t probe remain-on-exit on");
   ASSERT_TRUE(WaitFor("keys:")) << Capture();
-  EXPECT_NE(Capture().find("<<.]2;PWNED.[6n>>"), std::string::npos) << Capture();
+  EXPECT_NE(Capture().find("<<.]2;PWNED..[6n>>"), std::string::npos) << Capture();
   EXPECT_NE(Shell(tmux_ + "display -p -t probe '#{pane_title}'"), "PWNED\n");
 
   std::string screen = Capture();

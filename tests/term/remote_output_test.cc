@@ -74,8 +74,8 @@ TEST_F(RemoteOutputTest, CursorAndClearSequences) {
 TEST_F(RemoteOutputTest, TextWritesNumbersAndLineEnds) {
   std::string out = RunWithKeys("", [] {
     Write("A\xc9");
-    WriteChar('\b');
-    WriteChar('\a');
+    WriteBackspaces();
+    WriteBell();
     WriteInt(42, 5);
     WriteInt(123456, 3);
     WriteInt(-5, 3);

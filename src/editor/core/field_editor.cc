@@ -17,7 +17,6 @@ namespace kvl {
 namespace {
 
 constexpr char kEscape = 27;
-constexpr char kBell = 7;
 constexpr std::size_t kWorkLength = 255;  // the working text never holds more
 constexpr int kFieldRow = 24;
 constexpr int kModeRow = 23;
@@ -36,17 +35,6 @@ constexpr int kIndentColumnWithDate = 31;
 
 std::string_view ModeText(bool insertMode) {
   return insertMode ? kInsertModeText : kOverwriteModeText;
-}
-
-// What the field shows of a text: the bytes that would move the cursor
-// (backspace, tab, line feed, vertical tab, form feed, carriage return) are
-// shown as ".", as on the page; the text itself keeps them.
-std::string Shown(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= '\b' && c <= '\r') c = '.';
-  }
-  return out;
 }
 
 // One editing of one field. Positions in the text count from 1, as the
@@ -112,8 +100,8 @@ class FieldEditor {
     GotoXY(1, kFieldRow);
     ClearEol();
     if (left_ <= Length()) {
-      Write(Shown(std::string_view(b_).substr(static_cast<std::size_t>(left_ - 1),
-                                              static_cast<std::size_t>(width_))));
+      // Control bytes show as "." (Write), as on the page; the text keeps them.
+      Write(std::string_view(b_).substr(static_cast<std::size_t>(left_ - 1), static_cast<std::size_t>(width_)));
     }
   }
 
@@ -133,7 +121,7 @@ class FieldEditor {
     }
   }
 
-  void Bell() { WriteChar(kBell); }
+  void Bell() { WriteBell(); }
 
   void Act(int key) {
     switch (key) {

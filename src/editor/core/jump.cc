@@ -49,7 +49,7 @@ bool ReadJumpText(std::string& text) {
       WriteChar(static_cast<char>(key));
       if (text.size() == kMaxJumpText) return true;
     } else if (key == kBackspace && !text.empty()) {
-      Write("\b \b");
+      Rubout();
       text.pop_back();
     }
   }

@@ -60,7 +60,7 @@ uint8_t ReadPromptKey() {
 void WriteDefaultLine(EditorState& state) {
   const int line = state.CurrentLine;
   WriteInt(line);
-  Write(std::string(DigitsOf(line), '\b'));
+  WriteBackspaces(DigitsOf(line));
 }
 
 int ParseLineNumber(const std::string& text, std::size_t& position) {
@@ -130,7 +130,7 @@ LineRange AskLineRange(EditorState& state, const std::string& verb, bool rangeOn
   const int wipe = std::max(3, DigitsOf(state.CurrentLine) - 1);
   WriteChar(static_cast<char>(key));
   Write(std::string(wipe, ' '));
-  Write(std::string(wipe, '\b'));
+  WriteBackspaces(wipe);
   std::string text(1, static_cast<char>(key));
   InputLine(text, kMaxTypedAfterDigit);
   if (text == std::string(1, static_cast<char>(kEscape))) return Dropped(range);

@@ -25,19 +25,6 @@ bool HasEntry(const EditorState& state, int line) {
   return line >= 1 && line <= listing.Count && listing.Slots[line] != nullptr;
 }
 
-// Entry texts keep the ANSI colour codes that the BBS shows its callers (the
-// terminal layer lets those through and shows every other escape as ".").
-// The bytes that would move the cursor (backspace, tab, line feed, vertical
-// tab, form feed, carriage return) are shown as "." here, because the rest of
-// the row would land in the wrong place or on another row.
-std::string Shown(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= '\b' && c <= '\r') c = '.';
-  }
-  return out;
-}
-
 // The width the page uses now; a change (the listing grew past 999 lines, or
 // shrank below 1000) makes the whole page be drawn again in the new layout.
 int CurrentNumberWidth(EditorState& state) {
@@ -138,7 +125,10 @@ void DrawCommentEntry(EditorState& state, int line, int row) {
   ClearEol();
   const std::size_t room = static_cast<std::size_t>(kLastTextColumn - column + 1);
   const std::string& text = state.Listing.Entry(line).Text.str();
-  Write(Shown(std::string_view(text).substr(0, std::min(kCommentWidth, room))));
+  // Entry texts keep the ANSI colour codes that the BBS shows its callers;
+  // Write shows every other control byte as ".", so nothing moves the rest
+  // of the row or reaches the terminal as a command.
+  Write(std::string_view(text).substr(0, std::min(kCommentWidth, room)));
 }
 
 void DrawFileEntry(EditorState& state, int line, int row) {
@@ -188,7 +178,7 @@ void DrawFileEntry(EditorState& state, int line, int row) {
   SetColor(Normal);
   GotoXY(column, row);
   ClearEol();
-  Write(Shown(text));
+  Write(text);
 }
 
 void ShowCursor(EditorState& state) {

@@ -295,25 +295,45 @@ TEST_F(PageDisplayTest, LargeSizeOnThePage) {
   EXPECT_EQ(screen.RowTrimmed(3), "  2 HUGE.IMG       5120M Orphan");
 }
 
-TEST_F(PageDisplayTest, ColourCodesGoOutAndCursorMovesAreShownAsDots) {
+TEST_F(PageDisplayTest, ColourCodesGoOutAndControlBytesAreShownAsDots) {
   NewListing(100);
   // A description and a comment coloured with ANSI codes, as BBS catalogues
-  // carry them; a tab and a backspace that would push the row about.
+  // carry them; a tab and a backspace that would push the row about, a bell,
+  // an answerback request, the shifts to another character set.
   Add(FileLine(EntryKind::Present, "ANSI.ZIP", 10, "Hi \x1b[31mred\x1b[0m text"));
   Add(CommentLine("\x1b[1;33m Yellow header"));
   Add(CommentLine("Tab\there\bBS\x0b\x0c\x07" "bell\x01"));
+  Add(FileLine(EntryKind::Present, "ENQ.ZIP", 1, "ask\x05" "back \x0eSO\x0fSI \x7f" "del"));
+  // Every control byte but ESC, in a comment and in a description.
+  std::string controls;
+  for (char c = 1; c < 32; ++c) {
+    if (c != '\x1b') controls += c;
+  }
+  Add(CommentLine("<" + controls + ">"));
+  Add(FileLine(EntryKind::Present, "ALL.ZIP", 2, "<" + controls + ">"));
   const std::string output = Run("Q").output;
   EXPECT_NE(output.find("Hi \x1b[31mred\x1b[0m text"), std::string::npos);
   EXPECT_NE(output.find("\x1b[1;33m Yellow header"), std::string::npos);
-  EXPECT_NE(output.find("Tab.here.BS..\x07" "bell\x01"), std::string::npos);
+  // The byte stream: dots where the entries held control bytes, and none of
+  // the entries' control bytes (the screen's own codes are ESC sequences,
+  // CR LF and nothing else here).
+  EXPECT_NE(output.find("Tab.here.BS...bell."), std::string::npos);
+  EXPECT_NE(output.find("ask.back .SO.SI .del"), std::string::npos);
+  for (char c : controls + "\x7f") {
+    if (c == '\r' || c == '\n') continue;
+    EXPECT_EQ(output.find(c), std::string::npos) << static_cast<int>(c);
+  }
   VtScreen screen;
   screen.Feed(output);
   EXPECT_EQ(screen.RowTrimmed(2), "  1*ANSI.ZIP          10 Hi red text");
   EXPECT_EQ(screen.At(29, 2).fg, 1);  // "red" in red
   EXPECT_EQ(screen.RowTrimmed(3), "  2  Yellow header");
   EXPECT_TRUE(screen.At(6, 3).bold);
-  EXPECT_EQ(screen.RowTrimmed(4), "  3 Tab.here.BS..bell");
-  EXPECT_EQ(screen.RowTrimmed(5), "");
+  EXPECT_EQ(screen.RowTrimmed(4), "  3 Tab.here.BS...bell.");
+  EXPECT_EQ(screen.RowTrimmed(5), "  4 ENQ.ZIP            1 ask.back .SO.SI .del");
+  EXPECT_EQ(screen.RowTrimmed(6), "  5 <" + std::string(30, '.') + ">");
+  EXPECT_EQ(screen.RowTrimmed(7), "  6 ALL.ZIP            2 <" + std::string(30, '.') + ">");
+  EXPECT_EQ(screen.RowTrimmed(8), "");
   // The colours end with the entry: the next row and row 24 have their own.
   ExpectPcColors(screen, 2, 4, 2, 0);
   ExpectPcColors(screen, 75, 24, 0, 3);
