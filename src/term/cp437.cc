@@ -1,7 +1,9 @@
 // CP437 to UTF-8 through iconv; CP437 for a terminal that is not UTF-8.
 #include "term/cp437.h"
 
+#include <clocale>
 #include <iconv.h>
+#include <langinfo.h>
 
 namespace kvl {
 
@@ -50,6 +52,14 @@ std::string Cp437ForEightBitTerminal(std::string_view bytes) {
     if (byte >= 128 && byte < 160) c = '.';
   }
   return out;
+}
+
+bool LocaleWritesUtf8() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  const std::string codeset = nl_langinfo_l(CODESET, locale);
+  freelocale(locale);
+  return codeset == "UTF-8" || codeset == "utf8";
 }
 
 }  // namespace kvl

@@ -20,4 +20,9 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // ESC P (144) and the other C1 controls; other bytes unchanged.
 std::string Cp437ForEightBitTerminal(std::string_view bytes);
 
+// Whether the user's locale writes UTF-8, asked without changing the
+// program's own locale: a terminal or a log that shows what the program
+// writes then takes UTF-8.
+bool LocaleWritesUtf8();
+
 }  // namespace kvl

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "term/cp437.h"
+#include "term/shown_text.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 
@@ -99,18 +101,22 @@ std::unique_ptr<Terminal> MakeLineTerminal(LineSink sink) {
   return std::make_unique<LineTerminal>(std::move(sink));
 }
 
+// Standard output and error may be a terminal, in a locale that is UTF-8 or
+// not: the lines they get show no control of any kind (PrintableLine).
 std::unique_ptr<Terminal> MakeQuietTerminal(int errFd) {
-  return MakeLineTerminal([errFd](const std::string& line) {
+  return MakeLineTerminal([errFd, utf8 = LocaleWritesUtf8()](const std::string& line) {
     // Blank lines are the gaps between messages on a screen.
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) return;
     const std::size_t last = line.find_last_not_of(' ');
-    WriteAllTo(errFd, "karvel: " + line.substr(first, last - first + 1) + "\n");
+    WriteAllTo(errFd, "karvel: " + PrintableLine(line.substr(first, last - first + 1), utf8) + "\n");
   });
 }
 
 std::unique_ptr<Terminal> MakeTextTerminal(int outFd) {
-  return MakeLineTerminal([outFd](const std::string& line) { WriteAllTo(outFd, line + "\n"); });
+  return MakeLineTerminal([outFd, utf8 = LocaleWritesUtf8()](const std::string& line) {
+    WriteAllTo(outFd, PrintableLine(line, utf8) + "\n");
+  });
 }
 
 }  // namespace kvl

@@ -4,10 +4,8 @@
 // curses screen and no alternate screen: output streams, and what the program
 // leaves on the terminal at its end stays there.
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <memory>
 #include <string>
 #include <sys/ioctl.h>
@@ -31,16 +29,6 @@ constexpr int kLocalEscWaitMs = 50;
 // The screen the program draws: a smaller terminal cannot show it.
 constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
-
-// Whether the user's locale writes UTF-8, asked without changing the
-// program's own locale.
-bool LocaleIsUtf8() {
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return false;
-  std::string codeset = nl_langinfo_l(CODESET, locale);
-  freelocale(locale);
-  return codeset == "UTF-8" || codeset == "utf8";
-}
 
 class LocalTerminal : public Terminal {
  public:
@@ -144,7 +132,7 @@ std::unique_ptr<Terminal> MakeLocalTerminal() {
     close(fd);
     return nullptr;
   }
-  return WithRedraw(std::make_unique<LocalTerminal>(fd, std::move(caps), LocaleIsUtf8()));
+  return WithRedraw(std::make_unique<LocalTerminal>(fd, std::move(caps), LocaleWritesUtf8()));
 }
 
 }  // namespace kvl

@@ -25,4 +25,12 @@ bool HoldsControlBytes(std::string_view text);
 // message repeats.
 std::string ControlBytesAsDots(std::string_view text);
 
+// A line for standard output or standard error, which may be a terminal
+// (the set-up check's report, a quiet export's failures): every control byte
+// shown as ".", and the C1 controls too, which a terminal takes as ESC [,
+// ESC ] and the like. On UTF-8 output those are the characters U+0080 to
+// U+009F and every byte 128..159 that is not part of a UTF-8 character
+// (other UTF-8 passes); on other output every byte 128..159.
+std::string PrintableLine(std::string_view line, bool utf8Output);
+
 }  // namespace kvl

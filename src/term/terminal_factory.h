@@ -31,7 +31,8 @@ std::unique_ptr<Terminal> WithRedraw(std::unique_ptr<Terminal> terminal);
 using LineSink = std::function<void(const std::string& line)>;
 std::unique_ptr<Terminal> MakeLineTerminal(LineSink sink);
 // The quiet batch export's: every line that holds text goes to errFd as
-// "karvel: " and the text without its outer blanks.
+// "karvel: " and the text without its outer blanks. Both this one and the
+// next show no C1 control either (PrintableLine, for the locale's output).
 std::unique_ptr<Terminal> MakeQuietTerminal(int errFd);
 // Every line goes to outFd as it is, ended by "\n" (the set-up check's
 // report).

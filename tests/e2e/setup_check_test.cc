@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,45 @@ TEST_F(SetUpCheckTest, StartUpFailuresKeepTheirExitCodes) {
   result = Check({}, "C=" + bbs_.Host("FILES"));
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find("lies outside every drive of KVLDRIVES"), std::string::npos) << result.output;
+}
+
+// Words from a system file, KVLOPT and the command line reach the report
+// without a control of any kind: C0 bytes, raw C1 bytes and C1 characters
+// in UTF-8 (which set a terminal's title) are dots, in a UTF-8 locale and in
+// one that is not.
+TEST_F(SetUpCheckTest, TheReportCarriesNoControls) {
+  bbs_.WriteFile("BBS/FIDO.SYS", FidoSysBytes(1, 0,
+                                              {{"C:\\FILES\\UPLOADS",
+                                                "\xc2\x9d" "0;PWNED\xc2\x9c \x9b" "6n \x07\x0e caf\xc3\xa9", 0, 0}}));
+  const std::map<std::string, std::string> env = {{"KVLDRIVES", bbs_.DriveMap()},
+                                                  {"KVLOPT", "\xc2\x9d" "2;KV\xc2\x9c\x05"}};
+  struct Run {
+    std::string locale, area, options;
+  };
+  for (const Run& run : std::vector<Run>{
+           {"C.UTF-8", "Area 1: C:\\FILES\\UPLOADS  (.0;PWNED. .6n .. caf\xc3\xa9)", "KVLOPT=.2;KV.."},
+           {"C", "Area 1: C:\\FILES\\UPLOADS  (\xc2.0;PWNED\xc2. .6n .. caf\xc3\xa9)", "KVLOPT=\xc2.2;KV\xc2.."},
+       }) {
+    std::map<std::string, std::string> runEnv = env;
+    runEnv["LC_ALL"] = run.locale;
+    // The list argument on the command line names the BBS directory by a
+    // path that holds a C1 byte: it names nothing.
+    const ProgramResult result = RunProgram({"--check", "\x9b" "6n"}, runEnv, bbs_.Host("BBS"));
+    EXPECT_TRUE(Has(result, run.area)) << testing::PrintToString(result.output);
+    EXPECT_TRUE(Has(result, run.options)) << testing::PrintToString(result.output);
+    EXPECT_NE(result.output.find("List argument: C:\\BBS\\.6N = "), std::string::npos)
+        << testing::PrintToString(result.output);
+    for (const char c : result.output) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f && (byte < 0x80 || byte >= 0xa0)) ||
+                  (run.locale == "C.UTF-8" && byte >= 0x80))
+          << static_cast<int>(byte);
+    }
+    if (run.locale == "C.UTF-8") {
+      EXPECT_EQ(result.output.find("\xc2\x9d"), std::string::npos);
+      EXPECT_EQ(result.output.find("\xc2\x9c"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

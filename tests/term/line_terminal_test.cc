@@ -2,6 +2,7 @@
 // lines, and the quiet batch export's form of them on standard error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,6 +38,10 @@ TEST(LineTerminalTest, TextIsCutIntoPlainLines) {
 TEST(LineTerminalTest, TheQuietTerminalWritesFailuresAsKarvelLines) {
   const int fd = memfd_create("quiet", 0);
   ASSERT_GE(fd, 0);
+  // Standard error in a locale that is not UTF-8: no byte 128..159 at all.
+  const char* oldLocale = std::getenv("LC_ALL");
+  const std::string kept = oldLocale != nullptr ? oldLocale : "";
+  setenv("LC_ALL", "C", 1);
   {
     auto terminal = MakeQuietTerminal(fd);
     // As the program writes a failure: a place, a colour, the text, a line end.
@@ -48,6 +53,14 @@ TEST(LineTerminalTest, TheQuietTerminalWritesFailuresAsKarvelLines) {
     terminal->GotoXY(1, 23);
     terminal->Write("7 is NOT a valid Area Number");
     terminal->Flush();
+    // A word from the command line with C1 controls, raw and in UTF-8.
+    terminal->Write("Unable to open C:\\\x9b" "6n\xc2\x9d" "0;T\xc2\x9c");
+    terminal->Flush();
+  }
+  if (oldLocale != nullptr) {
+    setenv("LC_ALL", kept.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
   }
   char buffer[512];
   const ssize_t n = pread(fd, buffer, sizeof buffer, 0);
@@ -55,7 +68,8 @@ TEST(LineTerminalTest, TheQuietTerminalWritesFailuresAsKarvelLines) {
   ASSERT_GT(n, 0);
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
             "karvel: Write error - FULL.TXT disk write error - program stopped\n"
-            "karvel: 7 is NOT a valid Area Number\n");
+            "karvel: 7 is NOT a valid Area Number\n"
+            "karvel: Unable to open C:\\.6n\xc2.0;T\xc2.\n");
 }
 
 }  // namespace
