@@ -1,5 +1,5 @@
 // Directory search: the ordinary files of a directory that have a DOS 8.3
-// name, matched against a DOS pattern, in ascending order of the upper-case
+// name (and where asked, a long name), matched against a DOS pattern, in ascending order of the upper-case
 // name so that listings are the same on every file system.
 #include "platform/dir_search.h"
 
@@ -99,6 +99,38 @@ bool MakeDosKey(std::string_view host, DosKey& key) {
   return true;
 }
 
+// The bytes a long name may not hold besides the control bytes: the blank,
+// and what a DOS path or a pattern gives a meaning of its own.
+struct LongNameChars {
+  bool allowed[256];
+  constexpr LongNameChars() : allowed() {
+    for (int c = 0; c < 256; ++c) allowed[c] = c >= 0x20 && c != 0x7F && c != ' ';
+    for (const char* c = "\"*/:<>?\\|"; *c != 0; ++c) allowed[static_cast<unsigned char>(*c)] = false;
+  }
+};
+constexpr LongNameChars kLongNameChars;
+
+// A name of the Long rule that has no 8.3 form (checked first by the caller).
+bool IsLongNameSpelling(std::string_view host) {
+  if (host.empty() || host.size() > FileName::kMaxLength || host[0] == '.') return false;
+  for (const char c : host) {
+    if (!kLongNameChars.allowed[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
+}
+
+// The first 12 bytes of a long name in capitals, zero-padded: the key that
+// orders it among the 8.3 names.
+void MakeLongKey(std::string_view host, DosKey& key) {
+  std::memset(key.upper, 0, sizeof key.upper);
+  const std::size_t length = std::min(host.size(), sizeof key.upper);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = host[i];
+    key.upper[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  key.length = host.size();
+}
+
 bool KeyMatches(const DosKey& key, const CompiledPattern& pattern) {
   if (pattern.everything) return true;
   char expanded[11];
@@ -123,27 +155,39 @@ uint32_t BigEndian32(const char* bytes) {
   return __builtin_bswap32(value);
 }
 
-// One name the search has read: the upper-case name as two integers that
-// compare as its bytes do, its host spelling (an 8.3 name is at most 12
-// bytes) and what the directory entry says of its type. Everything travels
-// with the record, so that the sorted records are read in order.
+// One name the search has read: the upper-case name (of a long name its
+// first 12 bytes) as two integers that compare as its bytes do, its host
+// spelling (an 8.3 name is at most 12 bytes; a long name is kept beside the
+// hits and its number held here) and what the directory entry says of its
+// type. Everything travels with the record, so that the sorted records are
+// read in order.
 struct Hit {
   uint64_t high;
   uint32_t low;
   uint8_t length;
   uint8_t type;
+  bool isLong;
   char host[12];
-
-  std::string Host() const { return std::string(host, length); }
 };
+
+// ASCII letters in capitals, byte by byte, then the shorter first.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t length = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char ca = static_cast<unsigned char>(a[i] >= 'a' && a[i] <= 'z' ? a[i] - 32 : a[i]);
+    const unsigned char cb = static_cast<unsigned char>(b[i] >= 'a' && b[i] <= 'z' ? b[i] - 32 : b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 // d_type values that can never be a regular file, so need no stat.
 bool NeverAFile(uint8_t type) { return type != DT_REG && type != DT_LNK && type != DT_UNKNOWN; }
 
 class Search {
  public:
-  Search(DIR* dir, const CompiledPattern& pattern, const SearchLimit* limit)
-      : dir_(dir), pattern_(pattern), limit_(limit) {}
+  Search(DIR* dir, const CompiledPattern& pattern, const SearchLimit* limit, NameRule rule)
+      : dir_(dir), pattern_(pattern), limit_(limit), longNames_(rule == NameRule::Long && pattern.everything) {}
 
   // Reads the directory to its end, or (with a limit) until more than the
   // limit's files have been seen. False in the second case.
@@ -155,10 +199,19 @@ class Search {
       if (index != nullptr && name != "." && name != "..") index->AddNew(name);
       if (name[0] == '.') continue;
       DosKey key;
-      if (!MakeDosKey(name, key) || !KeyMatches(key, pattern_)) continue;
-      Add(key, name, item->d_type);
+      bool isLong = false;
+      if (MakeDosKey(name, key)) {
+        if (!KeyMatches(key, pattern_)) continue;
+      } else if (longNames_ && IsLongNameSpelling(name)) {
+        MakeLongKey(name, key);
+        isLong = true;
+      } else {
+        continue;
+      }
+      Add(key, name, item->d_type, isLong);
       if (limit_ == nullptr || NeverAFile(item->d_type)) continue;
-      if (limit_->notCounted != nullptr && limit_->notCounted(std::string_view(key.upper, key.length))) continue;
+      const std::string_view seen = isLong ? name : std::string_view(key.upper, key.length);
+      if (limit_->notCounted != nullptr && limit_->notCounted(seen)) continue;
       if (++counted < checkAt) continue;
       // Enough files for a refusal, unless names in two cases are one file
       // or some are no files: the hits so far are counted as they would be
@@ -174,30 +227,55 @@ class Search {
     std::vector<DirEntry> entries;
     entries.reserve(hits_.size());
     dos::HostTimeConverter times;
-    ForEachFile([&](const std::string& host, const struct stat& info) {
-      entries.push_back(DirEntry::Of(host, times.ToDos(info.st_mtime), static_cast<int64_t>(info.st_size)));
+    ForEachFile([&](std::string_view host, bool isLong, const struct stat& info) {
+      const uint32_t time = times.ToDos(info.st_mtime);
+      const auto size = static_cast<int64_t>(info.st_size);
+      entries.push_back(isLong ? DirEntry::OfLong(host, time, size) : DirEntry::Of(host, time, size));
     });
     return entries;
   }
 
  private:
-  void Add(const DosKey& key, std::string_view host, uint8_t type) {
-    Hit hit{BigEndian64(key.upper), BigEndian32(key.upper + 8), static_cast<uint8_t>(host.size()), type, {}};
-    std::memcpy(hit.host, host.data(), host.size());
+  void Add(const DosKey& key, std::string_view host, uint8_t type, bool isLong) {
+    Hit hit{BigEndian64(key.upper), BigEndian32(key.upper + 8), static_cast<uint8_t>(host.size()), type, isLong, {}};
+    if (isLong) {
+      const auto number = static_cast<uint32_t>(longHosts_.size());
+      longHosts_.emplace_back(host);
+      std::memcpy(hit.host, &number, sizeof number);
+    } else {
+      std::memcpy(hit.host, host.data(), host.size());
+    }
     hits_.push_back(hit);
     sorted_ = false;
   }
 
-  static int CompareHosts(const Hit& a, const Hit& b) {
-    const int order = std::memcmp(a.host, b.host, std::min(a.length, b.length));
-    return order != 0 ? order : static_cast<int>(a.length) - static_cast<int>(b.length);
+  std::string_view Host(const Hit& hit) const {
+    if (!hit.isLong) return std::string_view(hit.host, hit.length);
+    uint32_t number;
+    std::memcpy(&number, hit.host, sizeof number);
+    return longHosts_[number];
+  }
+
+  // Two hits of one key: the same 8.3 name, or long names that begin alike.
+  bool SameName(const Hit& a, const Hit& b) const {
+    if (a.high != b.high || a.low != b.low) return false;
+    return (!a.isLong && !b.isLong) || CompareIgnoringCase(Host(a), Host(b)) == 0;
+  }
+
+  // Hits of one key: by the whole name in capitals (long names that begin
+  // alike), then by host spelling in byte order.
+  int CompareHosts(const Hit& a, const Hit& b) const {
+    if (a.isLong || b.isLong) {
+      if (const int order = CompareIgnoringCase(Host(a), Host(b)); order != 0) return order;
+    }
+    return Host(a).compare(Host(b));
   }
 
   // Names that differ only in case are one DOS name: the smallest host name
   // in byte order is the one a lookup of the name finds, so it is the one seen.
   void Sort() {
     if (sorted_) return;
-    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
+    std::sort(hits_.begin(), hits_.end(), [this](const Hit& a, const Hit& b) {
       if (a.high != b.high) return a.high < b.high;
       if (a.low != b.low) return a.low < b.low;
       return CompareHosts(a, b) < 0;
@@ -205,19 +283,19 @@ class Search {
     sorted_ = true;
   }
 
-  // Calls found(host spelling, stat) for each DOS name whose smallest spelling is
-  // a regular file (a link to one included), in ascending order.
+  // Calls found(host spelling, long, stat) for each DOS name whose smallest
+  // spelling is a regular file (a link to one included), in ascending order.
   template <class Found>
   void ForEachFile(Found found) {
     for (std::size_t i = 0; i < hits_.size(); ++i) {
       const Hit& hit = hits_[i];
-      if (i > 0 && hits_[i - 1].high == hit.high && hits_[i - 1].low == hit.low) continue;
+      if (i > 0 && SameName(hits_[i - 1], hit)) continue;
       if (NeverAFile(hit.type)) continue;
-      const std::string host = hit.Host();
+      const std::string host(Host(hit));
       struct stat info;
       detail::CountCall(static_cast<int>(CountedCall::SearchStat));
       if (fstatat(dirfd(dir_), host.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-      found(host, info);
+      found(std::string_view(host), hit.isLong, info);
     }
   }
 
@@ -225,8 +303,8 @@ class Search {
   std::size_t CountFiles() {
     Sort();
     std::size_t files = 0;
-    ForEachFile([&](const std::string& host, const struct stat&) {
-      if (limit_->notCounted == nullptr || !limit_->notCounted(detail::UpperAscii(host))) ++files;
+    ForEachFile([&](std::string_view host, bool isLong, const struct stat&) {
+      if (limit_->notCounted == nullptr || !limit_->notCounted(isLong ? std::string(host) : detail::UpperAscii(host))) ++files;
     });
     return files;
   }
@@ -234,7 +312,9 @@ class Search {
   DIR* dir_;
   const CompiledPattern& pattern_;
   const SearchLimit* limit_;
+  const bool longNames_;
   std::vector<Hit> hits_;
+  std::vector<std::string> longHosts_;
   bool sorted_ = true;
 };
 
@@ -256,14 +336,14 @@ DIR* OpenSearchDirectory(const std::string& dosPattern, std::string& pattern, st
   return dir;
 }
 
-std::vector<DirEntry> Find(const std::string& dosPattern, const SearchLimit* limit, bool& overLimit) {
+std::vector<DirEntry> Find(const std::string& dosPattern, const SearchLimit* limit, bool& overLimit, NameRule rule) {
   overLimit = false;
   std::string pattern, hostDir;
   DIR* dir = OpenSearchDirectory(dosPattern, pattern, hostDir);
   if (dir == nullptr) return {};
   detail::CountCall(static_cast<int>(CountedCall::DirectoryRead));
   const CompiledPattern compiled(pattern);
-  Search search(dir, compiled, limit);
+  Search search(dir, compiled, limit, rule);
 
   // In a lookup scope the names read are kept for the lookups that follow
   // (the catalogue of the directory just searched, for one).
@@ -291,6 +371,11 @@ bool IsDosName(const std::string& hostName) {
   return MakeDosKey(hostName, key);
 }
 
+bool IsLongName(std::string_view hostName) {
+  DosKey key;
+  return !MakeDosKey(hostName, key) && IsLongNameSpelling(hostName);
+}
+
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
   // A name longer than 8.3 would be cut by the expansion and match wrongly.
   std::size_t point = name.find('.');
@@ -305,13 +390,13 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
   return true;
 }
 
-std::vector<DirEntry> FindFiles(const std::string& dosPattern) {
+std::vector<DirEntry> FindFiles(const std::string& dosPattern, NameRule rule) {
   bool overLimit = false;
-  return Find(dosPattern, nullptr, overLimit);
+  return Find(dosPattern, nullptr, overLimit, rule);
 }
 
-std::vector<DirEntry> FindFiles(const std::string& dosPattern, const SearchLimit& limit, bool& overLimit) {
-  return Find(dosPattern, &limit, overLimit);
+std::vector<DirEntry> FindFiles(const std::string& dosPattern, const SearchLimit& limit, bool& overLimit, NameRule rule) {
+  return Find(dosPattern, &limit, overLimit, rule);
 }
 
 }  // namespace kvl::dos

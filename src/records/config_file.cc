@@ -14,7 +14,7 @@ enum class ValueKind { Character, TrueFalse, Number };
 
 // What a keyword sets. Colour keywords name a ColorRole and a side.
 enum class Target {
-  EscChar, AdoptAll, Local, NoBak, ShowDate, EditInsert, Sysop, UseColor, WriteEof,
+  EscChar, AdoptAll, Local, NoBak, ShowDate, EditInsert, Sysop, UseColor, WriteEof, LongNames,
   MaxDirEntries, MaxFbbsEntries, Delay1, Delay2, Foreground, Background, TempAreaCount,
 };
 
@@ -27,7 +27,7 @@ struct Keyword {
 
 // The keywords in the order they are tried: a line takes the first keyword it
 // begins with.
-constexpr std::array<Keyword, 30> kKeywords = {{
+constexpr std::array<Keyword, 31> kKeywords = {{
     {"ESC CHAR", ValueKind::Character, Target::EscChar},
     {"ADOPT ALL", ValueKind::TrueFalse, Target::AdoptAll},
     {"PC DOS", ValueKind::TrueFalse, Target::Local},
@@ -58,6 +58,7 @@ constexpr std::array<Keyword, 30> kKeywords = {{
     {"MRK SEL LNUM BG", ValueKind::Number, Target::Background, MarkedSelectedLineNumber},
     {"ERROR BG", ValueKind::Number, Target::Background, Error},
     {"NO OF TEMP AREAS", ValueKind::Number, Target::TempAreaCount},
+    {"LONG NAMES", ValueKind::TrueFalse, Target::LongNames},
 }};
 
 const Keyword* FindKeyword(std::string_view line) {
@@ -143,6 +144,7 @@ bool* SwitchField(Target target, Settings& settings) {
     case Target::Sysop: return &settings.Sysop;
     case Target::UseColor: return &settings.UseColor;
     case Target::WriteEof: return &settings.WriteEof;
+    case Target::LongNames: return &settings.LongNames;
     default: return nullptr;
   }
 }

@@ -36,6 +36,9 @@ struct Settings {
   bool WriteEof = true;
   bool HexSystemFiles = false;
   bool LongDesc = false;
+  // LONG NAMES: the directory search also sees files whose names have no
+  // 8.3 form (up to 255 bytes), and catalogue lines keep such names whole.
+  bool LongNames = false;
   // Nothing is shown and nothing waits for a key: a batch export started
   // with --quiet (from cron), or the set-up check (--check). No banner, no
   // screen, no exit screen and no progress lines; what the program still

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "records/settings.h"
+
 namespace kvl {
 
 bool IsCommentLine(std::string_view line) {
@@ -36,17 +38,27 @@ std::string DosUpperCase(std::string_view text) {
   return upper;
 }
 
+std::size_t CatalogueNameLength() { return settings.LongNames ? FileName::kMaxLength : FileName::kInPlace; }
+
+std::size_t CatalogueLineLength() { return settings.LongNames ? kLongCatalogueLineLength : kCatalogueLineLength; }
+
+dos::NameRule SearchNameRule() { return settings.LongNames ? dos::NameRule::Long : dos::NameRule::Dos83; }
+
 void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
-  line = line.substr(0, kCatalogueLineLength);
+  line = line.substr(0, CatalogueLineLength());
   if (IsCommentLine(line)) {
     entry.Kind = EntryKind::Comment;
-    entry.Text = line;
+    entry.Text = line.substr(0, kCatalogueLineLength);
     return;
   }
-  const std::size_t blank = line.find(' ');
-  const std::string_view name = line.substr(0, std::min(blank, decltype(entry.Name)::kMaxLength));
+  std::size_t blank = line.find(' ');
+  const std::string_view name = line.substr(0, std::min(blank, CatalogueNameLength()));
+  // A long name lengthens the part of the line read by what it adds to an
+  // 8.3 name, so that the description is read as behind an 8.3 name.
+  line = line.substr(0, kCatalogueLineLength + (name.size() > FileName::kInPlace ? name.size() - FileName::kInPlace : 0));
+  if (blank >= line.size()) blank = std::string_view::npos;
   entry.Spelling = name;
-  char upper[decltype(entry.Name)::kMaxLength];
+  char upper[FileName::kMaxLength];
   for (std::size_t i = 0; i < name.size(); ++i) upper[i] = UpperLetter(name[i]);
   entry.Name = std::string_view(upper, name.size());
   if (blank == std::string_view::npos) return;

@@ -6,12 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dir_search.h"
 #include "store/listing.h"
 
 namespace kvl {
 
 // Longest part of a catalogue line that is read; the rest of a line is skipped.
 inline constexpr std::size_t kCatalogueLineLength = 128;
+// Under LONG NAMES a line may begin with a name of 255 bytes: the part read
+// is longer by what a long name adds to an 8.3 one.
+inline constexpr std::size_t kLongCatalogueLineLength = kCatalogueLineLength + 255 - 12;
+// The longest name a file line keeps: 12 bytes, 255 under LONG NAMES.
+std::size_t CatalogueNameLength();
+// The part of a line that is read under the present settings.
+std::size_t CatalogueLineLength();
+// The names the search of an area's directory sees under the present
+// settings: long names too under LONG NAMES.
+dos::NameRule SearchNameRule();
 // Column in which the description of a written file line starts.
 inline constexpr std::size_t kDescriptionColumn = 14;
 inline constexpr char kCtrlZ = 26;
@@ -27,10 +38,10 @@ bool ListableName(std::string_view name);
 // DOS upper case: a to z become A to Z, every other character is kept.
 std::string DosUpperCase(std::string_view text);
 
-// Fills entry from one catalogue line (already cut to kCatalogueLineLength).
+// Fills entry from one catalogue line (already cut to CatalogueLineLength()).
 // A comment line gives Kind Comment and Text; a file line gives Name (cut to
-// 12, upper case) and Description (cut to 80) and leaves Kind for the caller,
-// who knows whether the file is there.
+// CatalogueNameLength(), upper case), Spelling and Description (cut to 80)
+// and leaves Kind for the caller, who knows whether the file is there.
 void ParseCatalogueLine(std::string_view line, FileEntry& entry);
 
 // The name, then blanks up to and including column 13, then the description.

@@ -24,7 +24,7 @@ bool ReadAddedLines(const std::string& catalogue, uint64_t from, std::vector<std
     return false;
   }
   std::string line;
-  while (reader.ReadLine(line, kCatalogueLineLength)) {
+  while (reader.ReadLine(line, CatalogueLineLength())) {
     auto entry = std::make_unique<FileEntry>();
     ParseCatalogueLine(line, *entry);
     added.push_back(std::move(entry));
@@ -40,9 +40,10 @@ class Directory {
   const dos::DirEntry* Find(const std::string& name) {
     if (!read_) {
       read_ = true;
-      for (dos::DirEntry& file : dos::FindFiles(folder_ + "\\*.*")) {
+      for (dos::DirEntry& file : dos::FindFiles(folder_ + "\\*.*", SearchNameRule())) {
         if (IsCatalogueFileName(file.name) || IsWriterTemporaryName(file.name)) continue;
-        files_.emplace(file.name, std::move(file));
+        std::string key = file.IsLong() ? DosUpperCase(file.name) : file.name.str();
+        files_.emplace(std::move(key), std::move(file));
       }
       dos::TakeIoResult();
     }

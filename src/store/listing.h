@@ -10,6 +10,7 @@
 
 #include "platform/bounded_string.h"
 #include "platform/compact_string.h"
+#include "platform/file_name.h"
 #include "platform/file_stamp.h"
 
 namespace kvl {
@@ -25,16 +26,19 @@ enum class EntryKind : uint8_t {
 
 // An area of 32,000 entries holds 32,000 of these: every text is held in the
 // entry (the short ones) or in one block of its own size (the comment line
-// and the description, which most entries leave empty or short). The fields
+// and the description, which most entries leave empty or short, and a long
+// file name). The fields
 // are laid out by size, so that an entry takes 72 bytes.
 struct FileEntry {
   EntryKind Kind = EntryKind::None;
   bool Marked = false;
-  InlineString<12> Name;    // file lines, upper case
+  // File lines, upper case. An 8.3 name is held in the entry; a long name
+  // (only under LONG NAMES) in a block of its own.
+  FileName Name;
   // The name as a catalogue line writes it: the on-disk spelling of a file
   // that is present, the old line's spelling of a missing one; empty, or not
   // Name in another case, means Name.
-  InlineString<12> Spelling;
+  FileName Spelling;
   InlineString<8> DateText;  // mm/dd/yy; empty for Missing
   uint32_t FileTime = 0;    // packed DOS date and time; 0 for Missing
   int64_t Size = 0;         // 0 for Missing

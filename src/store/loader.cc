@@ -75,7 +75,7 @@ int ScanDirectory(const std::string& folder, DirectoryTable& table) {
   // A directory of far more files is refused without reading it all.
   bool overLimit = false;
   const dos::SearchLimit searchLimit{static_cast<std::size_t>(std::max(limit, 0)), IsProgramFile};
-  table.slots = dos::FindFiles(folder + "\\*.*", searchLimit, overLimit);
+  table.slots = dos::FindFiles(folder + "\\*.*", searchLimit, overLimit, SearchNameRule());
   // A directory that cannot be searched holds no files.
   dos::TakeIoResult();
   if (overLimit) {
@@ -121,7 +121,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
       ReportFbbsLimit();
       return 1;
     }
-    const bool read = reader.ReadLine(line, kCatalogueLineLength);
+    const bool read = reader.ReadLine(line, CatalogueLineLength());
     if (int code = dos::TakeIoResult(); code != 0) {
       StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
     }
@@ -158,7 +158,11 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
     }
     FileEntry* entry = AddEntry(listing);
     if (entry == nullptr) return 1;
-    entry->Name = file.name;
+    if (file.IsLong()) {
+      entry->Name = DosUpperCase(file.name);
+    } else {
+      entry->Name = file.name;
+    }
     entry->Spelling = file.HostName();
     entry->Size = file.size;
     entry->FileTime = file.time;

@@ -7,18 +7,42 @@
 namespace kvl {
 namespace {
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The eight bytes of a word with a to z in capitals (no carry crosses a byte).
+uint64_t InCapitals(uint64_t word) {
+  const uint64_t low7 = word & (0x7F * kEveryByte);
+  const uint64_t fromA = low7 + (0x80 - 'a') * kEveryByte;      // top bit: at least 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kEveryByte;  // top bit: past 'z'
+  const uint64_t lower = fromA & ~pastZ & ~word & (0x80 * kEveryByte);
+  return word - (lower >> 2);
+}
+
 // Eight bytes at a time (a file name is one word and a half), each word
-// multiplied into the hash.
+// in capitals multiplied into the hash: a name spelled in any case has the
+// hash of its capitals.
 uint32_t HashOf(std::string_view name) {
   uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
   for (std::size_t at = 0; at < name.size(); at += 8) {
     uint64_t word = 0;
     std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash = (hash ^ InCapitals(word)) * 0xFF51AFD7ED558CCDull;
     hash ^= hash >> 32;
   }
   hash *= 0xC4CEB9FE1A85EC53ull;
   return static_cast<uint32_t>(hash >> 32);
+}
+
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Equal bytes, or equal but for the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Capital(a[i]) != Capital(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,7 +77,7 @@ std::size_t NameIndex::BucketOf(std::string_view name, uint32_t hash) const {
   // The hash scaled onto the table (no division).
   for (std::size_t i = static_cast<std::size_t>((static_cast<uint64_t>(hash) * size) >> 32);; i = i + 1 == size ? 0 : i + 1) {
     const int32_t slot = buckets_[i];
-    if (slot < 0 || Name(slot) == name) return i;
+    if (slot < 0 || SameName(Name(slot), name)) return i;
   }
 }
 

@@ -1,7 +1,9 @@
 // Finds a file of the directory table by its name without scanning the table:
 // each name leads to the first slot that still holds it. Taking a name clears
 // that slot from the index, so a later line naming the same file finds the
-// next slot of that name, or none (first come, first served).
+// next slot of that name, or none (first come, first served). Names are
+// equal ignoring the case of ASCII letters (a long file name is held as it
+// is spelled on disk, an 8.3 name in capitals).
 #pragma once
 
 #include <cstdint>

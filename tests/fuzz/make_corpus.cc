@@ -170,6 +170,16 @@ void FilesBbsSeeds(Corpus& corpus) {
       {"FILES/AREA/C.ZIP", "c"},
       {"FILES/AREA/FILES.BAK", "A.ZIP old\r\n"},
   });
+  seeds["long-names"] = PackArchive({
+      {"FILES/AREA/FILES.BBS", FilesBbs({"LINUX-6.1.TAR.XZ the kernel", "GoldenAxe-Remix.zip   Remix",
+                                         "gone.long.name missing", std::string(300, 'n') + " cut", "A.ZIP a"})},
+      {"FILES/AREA/linux-6.1.tar.xz", "k"},
+      {"FILES/AREA/GoldenAxe-Remix.zip", "g"},
+      {"FILES/AREA/readme.first.txt", "r"},
+      {"FILES/AREA/" + std::string(255, 'n'), "n"},
+      {"FILES/AREA/A.ZIP", "a"},
+      {"karvel.cfg", CrLfLines({"LONG NAMES = T", "ADOPT ALL = T"})},
+  });
 }
 
 void RemoteKeySeeds(Corpus& corpus) {

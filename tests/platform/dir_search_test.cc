@@ -60,6 +60,55 @@ TEST(MatchesPatternTest, Table) {
   for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
+// The long-name rule: which host names it sees beside the 8.3 names.
+TEST(FindFilesTest, TheLongRuleSeesNamesWithoutAn83FormSpelledAsOnDisk) {
+  TempBbs bbs;
+  const std::string longest = std::string(251, 'n') + ".zip";  // 255 bytes, the most a host name has
+  struct Case {
+    std::string name;
+    bool seen;  // by the long rule (the DOS rule sees only the 8.3 names)
+  } cases[] = {
+      {"linux-6.1.tar.xz", true},     {"GoldenAxe-Remix.zip", true}, {"readme.first.txt", true},
+      {"a.b.c", true},                {"file.json", true},           {"x+y,z;w=[1].zip", true},
+      {"Zeta.ZIP", true},             {longest, true},               {"has space.txt", false},
+      {"tab\there.txt", false},       {"new\nline.txt", false},      {"ctrl\x1az.txt", false},
+      {"del\x7f.txt", false},         {"what?.txt", false},          {"star*.txt", false},
+      {"a:b.txt", false},             {"back\\slash.txt", false},   {"pipe|.txt", false},
+      {"quote\".txt", false},         {"less<more>.txt", false},     {".hidden.tar.gz", false},
+  };
+  for (const Case& c : cases) bbs.WriteFile("FILES/" + c.name, "12");
+  // Case twins: the smallest spelling in byte order is the one seen.
+  bbs.WriteFile("FILES/readme.first.TXT", "1");
+  bbs.WriteFile("FILES/README.First.txt", "1");
+  bbs.MakeDir("FILES/sub.dir.long");
+
+  std::vector<std::string> expected = {"a.b.c", "file.json", "GoldenAxe-Remix.zip", "linux-6.1.tar.xz",
+                                       longest, "README.First.txt", "x+y,z;w=[1].zip", "ZETA.ZIP"};
+  EXPECT_EQ(Names(FindFiles("C:\\FILES\\*.*", NameRule::Long)), expected);
+  for (const DirEntry& entry : FindFiles("C:\\FILES\\*.*", NameRule::Long)) {
+    EXPECT_EQ(entry.IsLong(), entry.name != "ZETA.ZIP") << entry.name;
+    EXPECT_EQ(entry.HostName().str(), entry.IsLong() ? entry.name.str() : "Zeta.ZIP");
+  }
+  EXPECT_EQ(Names(FindFiles("C:\\FILES\\*.*")), std::vector<std::string>{"ZETA.ZIP"});
+  // A pattern other than *.* matches 8.3 names only.
+  EXPECT_EQ(Names(FindFiles("C:\\FILES\\*.ZIP", NameRule::Long)), std::vector<std::string>{"ZETA.ZIP"});
+
+  for (const Case& c : cases) EXPECT_EQ(IsLongName(c.name), c.seen && c.name != "Zeta.ZIP") << c.name;
+  EXPECT_FALSE(IsLongName(std::string(256, 'n')));  // longer than any host name may be
+  EXPECT_FALSE(IsLongName("FILES.BBS"));            // an 8.3 name
+}
+
+// Limits count long names like any other file.
+TEST(FindFilesTest, ALimitCountsLongNames) {
+  TempBbs bbs;
+  for (const char* name : {"one.long.name", "two.long.name", "A.ZIP"}) bbs.WriteFile(std::string("FILES/") + name, "");
+  bool overLimit = false;
+  EXPECT_TRUE(FindFiles("C:\\FILES\\*.*", SearchLimit{2}, overLimit, NameRule::Long).empty());
+  EXPECT_TRUE(overLimit);
+  EXPECT_EQ(FindFiles("C:\\FILES\\*.*", SearchLimit{3}, overLimit, NameRule::Long).size(), 3u);
+  EXPECT_FALSE(overLimit);
+}
+
 TEST(FindFilesTest, OnlyDosNamedRegularVisibleFilesUpperCaseSorted) {
   TempBbs bbs;
   const char* files[] = {"zeta.zip", "Alpha.TXT", "b", "LongFileName.zip", "has space.txt", ".hidden",

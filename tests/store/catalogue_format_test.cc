@@ -93,11 +93,11 @@ TEST(FileEntryFields, EveryAssignmentCutsToTheDeclaredLength) {
   EXPECT_TRUE(entry.Name.empty() && entry.Description.empty() && entry.DateText.empty() && entry.Text.empty());
   EXPECT_EQ(entry.FileTime, 0u);
   EXPECT_EQ(entry.Size, 0);
-  entry.Name = std::string(20, 'N');
+  entry.Name = std::string(300, 'N');
   entry.Description = std::string(100, 'D');
   entry.Text = std::string(300, 'T');
   entry.DateText = "01/02/1990";
-  EXPECT_EQ(entry.Name.size(), 12u);
+  EXPECT_EQ(entry.Name.size(), 255u);  // a long file name; 8.3 names are cut by their readers
   EXPECT_EQ(entry.Description.size(), 80u);
   EXPECT_EQ(entry.Text.size(), 128u);
   EXPECT_EQ(entry.DateText.size(), 8u);

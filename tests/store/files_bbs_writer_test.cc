@@ -274,6 +274,79 @@ TEST_P(RoundTripTest, LoadAndWriteGivesTheCanonicalCatalogue) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
 }
 
+// Under LONG NAMES a file line keeps a name of up to 255 bytes: present,
+// missing and orphan as for 8.3 names, written as on disk with one blank
+// before the description (column 14 where the name fits).
+TEST_F(FilesBbsWriterTest, LongNamesMakeTheRoundTripWhole) {
+  settings.LongNames = true;
+  const std::string longest = std::string(251, 'k') + ".zip";
+  for (const std::string& name : {std::string("linux-6.1.tar.xz"), std::string("GoldenAxe-Remix.zip"),
+                                  std::string("file.json"), std::string("new.upload.tar.gz"), longest,
+                                  std::string("SHORT.ZIP")}) {
+    bbs_.WriteFile("AREA/" + name, "x");
+  }
+  const std::string description(80, 'd');
+  bbs_.WriteFile("AREA/FILES.BBS",
+                 "LINUX-6.1.TAR.XZ The kernel\r\n"
+                 "GoldenAxe-Remix.zip    Remix\r\n"
+                 "FILE.JSON json\r\n"
+                 "gone.long.name.tar.gz A missing file\r\n"
+                 + std::string(251, 'K') + ".ZIP " + description + "\r\n"
+                 + std::string(300, 'c') + " cut to 255\r\n"
+                 "short.zip short\r\n");
+
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  struct Want {
+    EntryKind kind;
+    std::string name;
+    std::string description;
+  };
+  const std::vector<Want> want = {
+      {EntryKind::Present, "LINUX-6.1.TAR.XZ", "The kernel"},
+      {EntryKind::Present, "GOLDENAXE-REMIX.ZIP", "Remix"},
+      {EntryKind::Present, "FILE.JSON", "json"},
+      {EntryKind::Missing, "GONE.LONG.NAME.TAR.GZ", "A missing file"},
+      {EntryKind::Present, std::string(251, 'K') + ".ZIP", description},
+      {EntryKind::Missing, std::string(255, 'C'), "cut to 255"},
+      {EntryKind::Present, "SHORT.ZIP", "short"},
+      {EntryKind::Orphan, "NEW.UPLOAD.TAR.GZ", kOrphanDescription},
+  };
+  ASSERT_EQ(listing->Count, static_cast<int>(want.size()));
+  for (int line = 1; line <= listing->Count; ++line) {
+    const FileEntry& entry = listing->Entry(line);
+    EXPECT_EQ(entry.Kind, want[line - 1].kind) << line;
+    EXPECT_EQ(entry.Name.str(), want[line - 1].name) << line;
+    EXPECT_EQ(entry.Description.str(), want[line - 1].description) << line;
+  }
+  EXPECT_EQ(listing->Entry(1).Size, 1);
+
+  listing->Changed = true;
+  ASSERT_EQ(WriteListing(*listing), 0);
+  const std::string canonical = "linux-6.1.tar.xz The kernel\r\n"
+                                "GoldenAxe-Remix.zip Remix\r\n"
+                                "file.json    json\r\n"
+                                "gone.long.name.tar.gz A missing file\r\n"
+                                + longest + " " + description + "\r\n"
+                                + std::string(255, 'c') + " cut to 255\r\n"
+                                "SHORT.ZIP    short\r\n\x1a";
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
+  auto again = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(WriteListing(*again), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), canonical);
+
+  // Without the setting the same catalogue is read as the DOS design reads
+  // it: names cut to 12, the long files unseen.
+  settings.LongNames = false;
+  auto dos = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(dos->Entry(1).Name.str(), "LINUX-6.1.TA");
+  EXPECT_EQ(dos->Entry(1).Kind, EntryKind::Missing);
+  EXPECT_EQ(dos->Count, 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(LineEnds, RoundTripTest, ::testing::Values("\r\n", "\n", "\r"),
                          test::LineEndName);
 
