@@ -10,11 +10,28 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <functional>
 #include <vector>
 
 namespace kvl {
+
+#if KVL_PLAIN_SMALL_BLOCKS
+
+void* AllocateSmall(std::size_t size) noexcept {
+  if (size == 0 || size > kLargestSmallBlock) return nullptr;
+  return ::operator new(size, std::nothrow);
+}
+
+void FreeSmall(void* block, std::size_t size) noexcept {
+  if (block == nullptr || size == 0 || size > kLargestSmallBlock) return;
+  ::operator delete(block, size);
+}
+
+#else
+
 namespace {
 
 constexpr std::size_t kGranule = 8;
@@ -65,6 +82,13 @@ Slab* NewSlab(std::size_t blockSize) {
   return slab;
 }
 
+// A block given back that the slabs do not hold as taken: the caller's fault,
+// found before it corrupts a slab.
+[[noreturn]] void NotABlock(const char* what) {
+  std::fprintf(stderr, "FreeSmall: %s\n", what);
+  std::abort();
+}
+
 void* TakeBlock(Slab& slab) {
   for (uint32_t word = slab.firstWord;; ++word) {
     if (slab.bits[word] == 0) continue;
@@ -100,13 +124,22 @@ void FreeSmall(void* block, std::size_t size) noexcept {
   // The slab of the highest address not above the block.
   const auto after = std::upper_bound(c.slabs.begin(), c.slabs.end(), static_cast<Slab*>(block),
                                       [](const Slab* a, const Slab* b) { return std::less<const Slab*>()(a, b); });
-  if (after == c.slabs.begin()) return;
+  if (after == c.slabs.begin()) NotABlock("a pointer below every slab of its size");
   Slab* slab = *(after - 1);
-  const std::size_t index = static_cast<std::size_t>(static_cast<char*>(block) - slab->blocks) / slab->blockSize;
-  slab->bits[index / 64] |= uint64_t{1} << (index % 64);
+  const char* const at = static_cast<char*>(block);
+  if (at < slab->blocks) NotABlock("a pointer into a slab's header");
+  const std::size_t offset = static_cast<std::size_t>(at - slab->blocks);
+  const std::size_t index = offset / slab->blockSize;
+  if (index >= slab->capacity) NotABlock("a pointer beyond its slab's blocks");
+  if (offset % slab->blockSize != 0) NotABlock("a pointer inside a block");
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  if ((slab->bits[index / 64] & bit) != 0) NotABlock("a block freed twice");
+  slab->bits[index / 64] |= bit;
   slab->firstWord = std::min(slab->firstWord, static_cast<uint32_t>(index / 64));
   ++slab->free;
   c.firstWithFree = std::min(c.firstWithFree, static_cast<std::size_t>(after - 1 - c.slabs.begin()));
 }
+
+#endif
 
 }  // namespace kvl

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,7 @@ TEST(CompactStringTest, InlineAndPackedTextsAreCutAndCopiedAsBoundedStrings) {
 
 // Blocks made after others were freed in any order come in address order.
 TEST(SmallBlocksTest, NewBlocksComeInAddressOrderWhateverOrderTheOldOnesWentIn) {
+  if (kSmallBlocksArePlain) GTEST_SKIP() << "small blocks are heap blocks in this build (a sanitizer is on)";
   std::vector<void*> blocks;
   for (int i = 0; i < 3000; ++i) blocks.push_back(AllocateSmall(72));
   std::vector<void*> scrambled = blocks;
@@ -53,6 +56,48 @@ TEST(SmallBlocksTest, NewBlocksComeInAddressOrderWhateverOrderTheOldOnesWentIn) 
   for (void* block : again) FreeSmall(block, 72);
   EXPECT_EQ(AllocateSmall(0), nullptr);
   EXPECT_EQ(AllocateSmall(kLargestSmallBlock + 1), nullptr);
+}
+
+// A block given back twice, a pointer that is no block, and a text read after
+// its block went back: the slabs end the program at the first two, and with
+// plain blocks under a sanitizer all three are reported.
+TEST(SmallBlocksDeathTest, ABlockFreedTwiceOrNotABlockEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* twice = kSmallBlocksArePlain ? "double-free" : "FreeSmall: a block freed twice";
+  EXPECT_DEATH(
+      {
+        void* block = AllocateSmall(40);
+        FreeSmall(block, 40);
+        FreeSmall(block, 40);
+      },
+      twice);
+  EXPECT_DEATH(
+      {
+        char* block = static_cast<char*>(AllocateSmall(40));
+        FreeSmall(block + 8, 40);
+      },
+      kSmallBlocksArePlain ? "AddressSanitizer" : "FreeSmall: a pointer inside a block");
+  if (kSmallBlocksArePlain) return;
+  EXPECT_DEATH(
+      {
+        alignas(16) static char notABlock[40];
+        AllocateSmall(40);
+        FreeSmall(notABlock, 40);
+      },
+      "FreeSmall: a pointer (below every slab|beyond its slab)");
+}
+
+TEST(SmallBlocksDeathTest, ATextReadAfterItsBlockWentBackIsReportedUnderASanitizer) {
+  if (!kSmallBlocksArePlain) GTEST_SKIP() << "only a sanitized build sees a read after free (make asan)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* text = new PackedString<80>(std::string(60, 'x'));
+        const std::string_view bytes = *text;
+        delete text;
+        std::printf("%c\n", bytes[3]);
+      },
+      "heap-use-after-free");
 }
 
 }  // namespace
