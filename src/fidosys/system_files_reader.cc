@@ -47,7 +47,7 @@ std::string DirBbsDescription(const std::string& path, dos::FileOrigin& origin) 
   dos::TextReader reader;
   if (reader.Open(name)) {
     if (!reader.ReadLine(line, 70)) line.clear();
-    if (reader.ReadRest()) origin = dos::FileOrigin{reader.Stamp(), reader.RawLength(), reader.RawDigest()};
+    if (reader.ReadRest()) origin = reader.ReadOrigin();
     reader.Close();
   }
   dos::TakeIoResult();  // a DIR.BBS that cannot be read just gives no description

@@ -58,4 +58,19 @@ inline uint64_t AddToDigest(uint64_t digest, std::string_view bytes) {
   return digest;
 }
 
+// The digest of a text that grows in pieces, kept with the digest of all of
+// it but its last byte and that byte: a catalogue ending in Ctrl-Z is also
+// recognised without it.
+struct RunningDigest {
+  uint64_t all = kDigestStart;
+  uint64_t beforeLast = kDigestStart;
+  int last = -1;  // the last byte added; -1 before any
+  void Add(std::string_view bytes) {
+    if (bytes.empty()) return;
+    beforeLast = AddToDigest(all, bytes.substr(0, bytes.size() - 1));
+    last = static_cast<unsigned char>(bytes.back());
+    all = AddToDigest(beforeLast, bytes.substr(bytes.size() - 1));
+  }
+};
+
 }  // namespace kvl::dos

@@ -5,6 +5,8 @@
 // sets a fault; with none set, the wrappers only count.
 #pragma once
 
+#include <functional>
+
 namespace kvl::dos {
 
 enum class FaultOp {
@@ -33,6 +35,11 @@ void InjectFault(const FaultPlan& plan);
 void AddFault(const FaultPlan& plan);
 // No fault; counts restarted.
 void ClearFault();
+// Runs hook just before the Nth call of a kind is made (counted as the faults
+// count, from the last InjectFault/ClearFault, which also drops the hook):
+// a test acting as another program at that exact moment of a writer, say an
+// appender adding a line just before a rename. One hook at a time.
+void SetCallHook(FaultOp op, int nth, std::function<void()> hook);
 // How many calls of a kind were made since the last InjectFault/ClearFault.
 int FaultOpCalls(FaultOp op);
 

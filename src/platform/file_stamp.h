@@ -25,17 +25,24 @@ struct FileOrigin {
   FileStamp stamp;
   uint64_t length = 0;
   uint64_t digest = 0;
+  // A text whose last byte is a Ctrl-Z: the digest of the bytes before it.
+  // Lines another program put in front of that Ctrl-Z are an addition too.
+  bool finalCtrlZ = false;
+  uint64_t digestBeforeCtrlZ = 0;
 };
 
 // How a file on disk differs from what was remembered of it.
 enum class FileChange {
   Unchanged,  // the same stamp, or the same bytes
-  Grown,      // the remembered bytes are still its start, and more follow (a
-              // file that was not there and is now counts as grown)
+  Grown,      // the remembered bytes (or all of them but a final Ctrl-Z) are
+              // still its start, and more follow (a file that was not there
+              // and is now counts as grown)
   Other,      // rewritten, replaced, cut or removed
 };
-// Does not touch the I/O result.
-FileChange CompareWithOrigin(const std::string& dosPath, const FileOrigin& origin);
+// Does not touch the I/O result. appendedAt (when given) receives where the
+// added bytes begin: the remembered length, or one less when the final
+// Ctrl-Z was taken off; 0 for a file that was not there.
+FileChange CompareWithOrigin(const std::string& dosPath, const FileOrigin& origin, uint64_t* appendedAt = nullptr);
 
 // The stamp of a regular file (a link followed); exists false when there is
 // none. Does not touch the I/O result.

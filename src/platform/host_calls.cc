@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -16,10 +17,23 @@ namespace {
 
 std::array<FaultPlan, 2> plans{};
 std::array<int, kFaultOpCount> calls{};
+struct CallHook {
+  FaultOp op = FaultOp::Write;
+  int nth = 0;
+  std::function<void()> run;
+};
+CallHook hook;
 
 // Counts a call; true (errno set) when this call is one to fail.
 bool FailsHere(FaultOp op) {
   const int count = ++calls[static_cast<int>(op)];
+  if (hook.nth == count && hook.op == op && hook.run) {
+    // Once: what the hook does through the program's own calls is not its
+    // moment again.
+    const std::function<void()> run = std::move(hook.run);
+    hook = CallHook{};
+    run();
+  }
   for (const FaultPlan& plan : plans) {
     if (plan.nth == 0 || plan.op != op || count != plan.nth) continue;
     if (plan.crash) {
@@ -37,7 +51,10 @@ bool FailsHere(FaultOp op) {
 void InjectFault(const FaultPlan& given) {
   plans = {given, FaultPlan{}};
   calls.fill(0);
+  hook = CallHook{};
 }
+
+void SetCallHook(FaultOp op, int nth, std::function<void()> run) { hook = CallHook{op, nth, std::move(run)}; }
 
 void AddFault(const FaultPlan& given) { plans[1] = given; }
 

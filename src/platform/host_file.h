@@ -31,5 +31,7 @@ int CreateNew(const std::string& dosPath, int& fd, NewName naming, std::string* 
 
 // The stamp of an open file.
 FileStamp StampOfDescriptor(int fd);
+// CompareWithOrigin for an open file (read with pread: its offset stays).
+FileChange CompareDescriptor(int fd, const FileOrigin& origin, uint64_t* appendedAt);
 
 }  // namespace kvl::dos::detail

@@ -50,7 +50,7 @@ bool TextReader::Open(const std::string& dosPath) {
   if (error != kOk) return Fail(error);
   // Left uninitialised: only the pages a read fills are ever touched.
   if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
-  rawDigest_ = kDigestStart;
+  rawDigest_ = RunningDigest{};
   digesting_ = true;
   return Succeed();
 }
@@ -72,11 +72,11 @@ bool TextReader::Fill() {
   filled_ = static_cast<std::size_t>(count);
   pos_ = 0;
   rawLength_ += static_cast<uint64_t>(count);
-  if (digesting_) rawDigest_ = AddToDigest(rawDigest_, std::string_view(block_.get(), filled_));
+  if (digesting_) rawDigest_.Add(std::string_view(block_.get(), filled_));
   return true;
 }
 
-bool TextReader::SeekTo(uint64_t offset) {
+bool TextReader::SeekTo(uint64_t offset, uint64_t digestOfStart) {
   if (fd_ < 0) return Fail(kFileNotOpen);
   if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail(kDiskRead);
   filled_ = 0;
@@ -84,6 +84,7 @@ bool TextReader::SeekTo(uint64_t offset) {
   atEnd_ = false;
   readFailed_ = false;
   rawLength_ = offset;
+  rawDigest_ = RunningDigest{digestOfStart, digestOfStart, -1};
   return Succeed();
 }
 
@@ -97,11 +98,25 @@ bool TextReader::ReadRest() {
     if (count < 0) return Fail(kDiskRead);
     if (count == 0) return Succeed();
     rawLength_ += static_cast<uint64_t>(count);
-    if (digesting_) rawDigest_ = AddToDigest(rawDigest_, std::string_view(block, static_cast<std::size_t>(count)));
+    if (digesting_) rawDigest_.Add(std::string_view(block, static_cast<std::size_t>(count)));
   }
 }
 
 FileStamp TextReader::Stamp() const { return fd_ >= 0 ? detail::StampOfDescriptor(fd_) : FileStamp{}; }
+
+FileOrigin TextReader::ReadOrigin() const {
+  FileOrigin origin{Stamp(), rawLength_, rawDigest_.all, rawDigest_.last == kCtrlZ, rawDigest_.beforeLast};
+  // A file that grew while it was read is known by the bytes read, not by a
+  // stamp that already counts the rest: it is compared by its bytes.
+  if (origin.stamp.size != origin.length) origin.stamp.modifiedNs = -1;
+  return origin;
+}
+
+FileChange TextReader::Against(const FileOrigin& origin, uint64_t& appendedAt) const {
+  appendedAt = 0;
+  if (fd_ < 0) return origin.stamp.exists ? FileChange::Other : FileChange::Unchanged;
+  return detail::CompareDescriptor(fd_, origin, &appendedAt);
+}
 
 int TextReader::Peek() {
   if (pos_ >= filled_ && !Fill()) return EOF;
@@ -209,7 +224,7 @@ bool TextWriter::Begin(const std::string& dosPath) {
   appendStart_ = 0;
   cutTail_.clear();
   written_ = 0;
-  writtenDigest_ = kDigestStart;
+  writtenDigest_ = RunningDigest{};
   digesting_ = true;
   return true;
 }
@@ -303,7 +318,7 @@ bool TextWriter::Append(const std::string& dosPath, bool followLinks) {
 
 bool TextWriter::FlushBuffer() {
   written_ += buffer_.size();
-  if (digesting_) writtenDigest_ = AddToDigest(writtenDigest_, buffer_);
+  if (digesting_) writtenDigest_.Add(buffer_);
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t count = detail::WriteCall(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -403,6 +418,10 @@ bool TextWriter::CutBack() {
   }
   close(fd);
   return undone;
+}
+
+FileOrigin TextWriter::WrittenOrigin() const {
+  return FileOrigin{closedStamp_, written_, writtenDigest_.all, writtenDigest_.last == kCtrlZ, writtenDigest_.beforeLast};
 }
 
 bool TextWriter::TakeModeAndOwnerOf(const std::string& dosPath) {

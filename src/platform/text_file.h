@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/digest.h"
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
 
@@ -37,15 +38,22 @@ class TextReader {
   // seen (or for a file of one line without an end).
   const std::string& FirstLineEnd() const { return firstLineEnd_; }
   // Starts reading again at a byte offset (a Ctrl-Z before it no longer
-  // ends the file): the lines another program added after a known start.
-  bool SeekTo(uint64_t offset);
+  // ends the file): the lines another program added after a known start,
+  // whose digest is given so that RawDigest covers the file from its start.
+  bool SeekTo(uint64_t offset, uint64_t digestOfStart = kDigestStart);
   // Reads the rest of the file's bytes (after a Ctrl-Z too), so that the raw
   // length and digest cover the whole file.
   bool ReadRest();
   // Every byte read from the file so far, Ctrl-Z and all: how many, and
   // their digest.
   uint64_t RawLength() const { return rawLength_; }
-  uint64_t RawDigest() const { return rawDigest_; }
+  uint64_t RawDigest() const { return rawDigest_.all; }
+  // What the file is as far as it was read: the open file's stamp, and the
+  // bytes read (how many, their digest, whether the last is a Ctrl-Z).
+  FileOrigin ReadOrigin() const;
+  // How the open file differs now from what was remembered of it
+  // (CompareWithOrigin for this file, whatever name it has now).
+  FileChange Against(const FileOrigin& origin, uint64_t& appendedAt) const;
   // A file nobody compares later (the configuration, the area list) is read
   // without the digest of its bytes (RawDigest is then meaningless). Called
   // after Open, which digests again.
@@ -68,7 +76,7 @@ class TextReader {
   std::string firstLineEnd_;
   bool lineEndKnown_ = false;
   uint64_t rawLength_ = 0;
-  uint64_t rawDigest_ = 0;
+  RunningDigest rawDigest_;
   bool digesting_ = true;
 };
 
@@ -120,10 +128,12 @@ class TextWriter {
   const std::string& Name() const { return name_; }
   // Every byte handed to the file so far: how many, and their digest.
   uint64_t BytesWritten() const { return written_; }
-  uint64_t WrittenDigest() const { return writtenDigest_; }
+  uint64_t WrittenDigest() const { return writtenDigest_.all; }
   // The file's stamp as Close left it (a rename keeps it): what it was when
   // nothing but this writer had touched it.
   const FileStamp& ClosedStamp() const { return closedStamp_; }
+  // What the file was as Close left it: that stamp and the bytes written.
+  FileOrigin WrittenOrigin() const;
 
  private:
   enum class Mode { None, Created, Replacing, RewritingInPlace, Appending };
@@ -143,7 +153,7 @@ class TextWriter {
   long long appendStart_ = 0;
   std::string cutTail_;
   uint64_t written_ = 0;
-  uint64_t writtenDigest_ = 0;
+  RunningDigest writtenDigest_;
   bool digesting_ = true;
   FileStamp closedStamp_;
 };

@@ -15,21 +15,35 @@
 namespace kvl {
 namespace {
 
-// Reads the added lines as entries (file lines with no kind yet); false on a
-// read error.
-bool ReadAddedLines(const std::string& catalogue, uint64_t from, std::vector<std::unique_ptr<FileEntry>>& added) {
-  dos::TextReader reader;
-  if (!reader.Open(catalogue) || !reader.SeekTo(from)) {
+// The digest of the bytes before the added ones.
+uint64_t DigestBefore(const dos::FileOrigin& known, uint64_t appendedAt) {
+  if (appendedAt == 0) return dos::kDigestStart;
+  return appendedAt == known.length ? known.digest : known.digestBeforeCtrlZ;
+}
+
+// Reads the added lines as entries (file lines with no kind yet), at most
+// room of them; false on a read error or when there are more.
+bool ReadAddedLines(dos::TextReader& reader, uint64_t from, uint64_t digestBefore, std::size_t room,
+                    std::vector<std::unique_ptr<FileEntry>>& added) {
+  if (!reader.SeekTo(from, digestBefore)) {
     dos::TakeIoResult();
     return false;
   }
   std::string line;
   while (reader.ReadLine(line, CatalogueLineLength())) {
+    if (added.size() == room) {
+      dos::TakeIoResult();
+      return false;
+    }
     auto entry = std::make_unique<FileEntry>();
     ParseCatalogueLine(line, *entry);
     added.push_back(std::move(entry));
   }
-  return dos::TakeIoResult() == dos::kOk;
+  if (dos::TakeIoResult() != dos::kOk) return false;
+  // The bytes after a Ctrl-Z are read too, so that what is known of the
+  // file covers all of it.
+  const bool whole = reader.ReadRest();
+  return dos::TakeIoResult() == dos::kOk && whole;
 }
 
 // The directory's files by name, read once and only when a name is not in
@@ -67,9 +81,20 @@ void MakePresent(FileEntry& entry, const std::string& spelling, int64_t size, ui
 
 }  // namespace
 
-int TakeInAppendedLines(AreaListing& listing, const std::string& folder) {
+int TakeInAppendedLines(AreaListing& listing, const std::string& folder, dos::TextReader& catalogue,
+                        const dos::FileOrigin& known, uint64_t appendedAt, dos::FileOrigin& read) {
+  // Lines past the room left (an orphan that a line takes frees its place)
+  // are not read at all: a catalogue grown without bound is a change to ask
+  // about, never a reason to run out of memory.
+  int orphanCount = 0;
+  for (int line = 1; line <= listing.Count; ++line) {
+    if (listing.Entry(line).Kind == EntryKind::Orphan) ++orphanCount;
+  }
+  const int room = listing.Capacity() - listing.Count + orphanCount;
   std::vector<std::unique_ptr<FileEntry>> added;
-  if (!ReadAddedLines(folder + "\\files.bbs", listing.Origin.length, added)) return -1;
+  if (!ReadAddedLines(catalogue, appendedAt, DigestBefore(known, appendedAt), static_cast<std::size_t>(room), added)) {
+    return -1;
+  }
 
   // What the listing already holds: files taken by a line, and orphans.
   std::set<std::string> taken;
@@ -115,6 +140,7 @@ int TakeInAppendedLines(AreaListing& listing, const std::string& folder) {
   }
   for (auto& entry : added) listing.Slots[++kept] = std::move(entry);
   listing.Count = kept;
+  read = catalogue.ReadOrigin();
   return count;
 }
 

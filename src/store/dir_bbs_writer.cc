@@ -60,7 +60,7 @@ void WriteDirBbs(const std::string& description, const std::string& folder, int&
   if (!PutInPlace(names)) {
     result = 4;
   } else if (written != nullptr) {
-    *written = dos::FileOrigin{out.ClosedStamp(), out.BytesWritten(), out.WrittenDigest()};
+    *written = out.WrittenOrigin();
   }
   dos::TakeIoResult();
 }

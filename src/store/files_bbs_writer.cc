@@ -74,7 +74,7 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
     return;
   }
 
-  if (!how.asBackup) {
+  if (!how.asBackup && !how.keepOldBackup) {
     KeepBackup(names, nullptr, how.keepBackup);
     dos::TakeIoResult();
   }
@@ -82,7 +82,7 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
     Failed(" Rename - ", names.temporary);
     result = 5;
   } else if (written != nullptr) {
-    *written = dos::FileOrigin{out.ClosedStamp(), out.BytesWritten(), out.WrittenDigest()};
+    *written = out.WrittenOrigin();
   }
   SetColor(Normal);
 }

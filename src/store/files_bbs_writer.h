@@ -16,6 +16,10 @@ struct CatalogueWrite {
   // The text goes to the backup's name instead, and the catalogue itself is
   // not touched (the listing is the version that loses).
   bool asBackup = false;
+  // The catalogue replaced is the one this write-back has just put in place
+  // (written again with lines that came meanwhile): the backup made for the
+  // write-back stays as it is.
+  bool keepOldBackup = false;
 };
 
 // result 0 written; 1 temporary file not created; 2 a write failed; 3 close

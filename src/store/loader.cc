@@ -183,12 +183,8 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
 void RememberWhatWasRead(dos::TextReader& reader, AreaListing& listing) {
   const bool whole = reader.ReadRest();
   dos::TakeIoResult();
-  listing.Origin.stamp = reader.Stamp();
-  listing.Origin.length = reader.RawLength();
-  listing.Origin.digest = reader.RawDigest();
-  // A file that grew while it was read is remembered by the bytes read, not
-  // by a stamp that already counts the rest: its write-back compares bytes.
-  if (!whole || listing.Origin.stamp.size != listing.Origin.length) listing.Origin.stamp.modifiedNs = -1;
+  listing.Origin = reader.ReadOrigin();
+  if (!whole) listing.Origin.stamp.modifiedNs = -1;
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ class CatalogueMergeTest : public test::StoreTest {
   void Append(const std::string& lines) {
     std::ofstream(bbs_.Host("AREA/FILES.BBS"), std::ios::binary | std::ios::app) << lines;
   }
+  // The added lines taken in as the write-back takes them: from the file
+  // held open, after what the listing knows of it.
+  int TakeIn(AreaListing& listing) {
+    dos::TextReader held;
+    EXPECT_TRUE(held.Open("C:\\AREA\\FILES.BBS"));
+    uint64_t appendedAt = 0;
+    EXPECT_EQ(held.Against(listing.Origin, appendedAt), dos::FileChange::Grown);
+    dos::FileOrigin read;
+    return TakeInAppendedLines(listing, "C:\\AREA", held, listing.Origin, appendedAt, read);
+  }
   static std::vector<std::string> Short(const AreaListing& listing) {
     std::vector<std::string> lines;
     for (int i = 1; i <= listing.Count; ++i) {
@@ -42,7 +52,7 @@ TEST_F(CatalogueMergeTest, AddedLinesAreMatchedAsTheLoaderMatches) {
   bbs_.WriteFile("AREA/NEW.ZIP", "uploaded meanwhile");
   Append("-- added by the BBS\r\nA.ZIP  a second line for it\nORPHAN.ZIP  now listed\r\nNEW.ZIP\r\nGONE.ZIP  not there\r\n");
 
-  EXPECT_EQ(TakeInAppendedLines(*listing, "C:\\AREA"), 5);
+  EXPECT_EQ(TakeIn(*listing), 5);
   EXPECT_EQ(Short(*listing), (std::vector<std::string>{"P A.ZIP", "O OTHER.ZIP", "C -- added by the BBS", "M A.ZIP",
                                                        "P ORPHAN.ZIP", "P NEW.ZIP", "M GONE.ZIP"}));
   EXPECT_EQ(listing->Entry(5).Description, "now listed");
@@ -50,14 +60,24 @@ TEST_F(CatalogueMergeTest, AddedLinesAreMatchedAsTheLoaderMatches) {
   EXPECT_EQ(listing->Entry(6).Size, 18);
 }
 
-// Lines that would not fit the listing are not taken in at all: the
-// write-back then treats the change as one to ask about.
+// Lines that would not fit the listing are not taken in at all (nor read
+// past the room left: a catalogue grown by millions of lines costs no
+// memory): the write-back then treats the change as one to ask about. An
+// orphan that an added line names makes room for it.
 TEST_F(CatalogueMergeTest, LinesThatDoNotFitAreNotTakenIn) {
   bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
-  auto listing = LoadArea(3);
+  bbs_.WriteFile("AREA/ORPHAN.ZIP", "o");
+  auto listing = LoadArea(4);
+  ASSERT_EQ(listing->Count, 3);
   Append("-- three\r\n-- four\r\n");
-  EXPECT_EQ(TakeInAppendedLines(*listing, "C:\\AREA"), -1);
-  EXPECT_EQ(listing->Count, 2);
+  EXPECT_EQ(TakeIn(*listing), -1);
+  EXPECT_EQ(listing->Count, 3);
+
+  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
+  listing = LoadArea(4);
+  Append("-- three\r\nORPHAN.ZIP  listed now\r\n");
+  EXPECT_EQ(TakeIn(*listing), 2);
+  EXPECT_EQ(Short(*listing), (std::vector<std::string>{"C -- one", "C -- two", "C -- three", "P ORPHAN.ZIP"}));
 }
 
 }  // namespace

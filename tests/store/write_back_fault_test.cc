@@ -12,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "store/export.h"
 #include "store/files_bbs_writer.h"
 #include "store/write_back_faults.h"
+#include "store/write_back.h"
 
 namespace kvl {
 namespace {
@@ -103,6 +106,104 @@ TEST_F(FilesBbsFaults, EveryCrashPointLeavesTheOldOrTheNewCatalogue) {
       auto listing = Edited();
       EXPECT_TRUE(CrashAt(point, [&] { Write(*listing); })) << Trace(point, "crash");
       ExpectRecoverable(Trace(point, noBak ? "crash (no bak)" : "crash"));
+    }
+  }
+}
+
+// --- an appender at every point of a write-back ----------------------------
+
+// The BBS's upload processor appends a line at any moment: before the
+// write-back looks, while its note waits, and at every file system call it
+// makes (while the temporary file is written and synced, just before and
+// just after the rename, while the catalogue is written again). Every line
+// appended is in FILES.BBS afterwards, once, with and without NO BAK.
+class AppenderFaults : public WriteBackFaultTest {
+ protected:
+  void SetUpTree() {
+    std::filesystem::remove_all(bbs_.Host("AREA"));
+    bbs_.WriteFile("AREA/FILES.BBS", "-- old catalogue\r\nA.ZIP        old a\r\n\x1a");
+    bbs_.WriteFile("AREA/A.ZIP", "a");
+  }
+  // As a DOS upload processor appends: the final Ctrl-Z taken off, the line
+  // added, the Ctrl-Z put back (on whatever file the name gives now).
+  void Append(const std::string& name) {
+    const std::string path = bbs_.Host("AREA/FILES.BBS");
+    std::string bytes = bbs_.ReadFile("AREA/FILES.BBS");
+    if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, static_cast<long>(bytes.size()), SEEK_SET);
+    const std::string line = name + "      uploaded\r\n\x1a";
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+  }
+  int WriteBack(AreaListing& listing) {
+    int result = -1;
+    WriteBackFilesBbs(listing, "C:\\AREA", result);
+    return result;
+  }
+  std::unique_ptr<AreaListing> Edited() {
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    listing->Entry(2).Description = "new a";
+    listing->Changed = true;
+    return listing;
+  }
+  // How often each line of the catalogue on disk names a file.
+  std::map<std::string, int> NamesListed() {
+    std::map<std::string, int> names;
+    for (const std::string& line : ListingOf("C:\\AREA")) names[line.substr(0, line.find(' '))]++;
+    return names;
+  }
+};
+
+// A terminal whose key, awaited by the note, comes after another line was
+// appended.
+class AppendingAtTheKey : public test::RecordingTerminal {
+ public:
+  explicit AppendingAtTheKey(std::function<void()> append) : append_(std::move(append)) {}
+  uint8_t GetKey() override {
+    if (append_) std::exchange(append_, nullptr)();
+    return RecordingTerminal::GetKey();
+  }
+
+ private:
+  std::function<void()> append_;
+};
+
+TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
+  for (bool noBak : {false, true}) {
+    settings.NoBak = noBak;
+    const auto run = [&] {
+      auto listing = Edited();
+      Append("UP1.ZIP");
+      SwapTerminal(std::make_unique<AppendingAtTheKey>([&] { Append("UP2.ZIP"); }));
+      EXPECT_EQ(WriteBack(*listing), 0);
+    };
+    auto points = PointsOf([&] { SetUpTree(); }, run);
+    ASSERT_GE(points.size(), 5u);
+    for (const Point& point : points) {
+      SCOPED_TRACE(Trace(point, noBak ? "line appended (no bak)" : "line appended"));
+      SetUpTree();
+      auto listing = Edited();
+      Append("UP1.ZIP");
+      SwapTerminal(std::make_unique<AppendingAtTheKey>([&] { Append("UP2.ZIP"); }));
+      bool reached = false;
+      dos::ClearFault();
+      dos::SetCallHook(point.op, point.nth, [&] {
+        reached = true;
+        Append("UP3.ZIP");
+      });
+      EXPECT_EQ(WriteBack(*listing), 0);
+      dos::ClearFault();
+      EXPECT_TRUE(reached);
+      const std::map<std::string, int> expected{{"--", 1}, {"A.ZIP", 1}, {"UP1.ZIP", 1}, {"UP2.ZIP", 1}, {"UP3.ZIP", 1}};
+      EXPECT_EQ(NamesListed(), expected);
+      EXPECT_EQ(Leftovers("AREA"), std::vector<std::string>{});
+      if (!noBak) {
+        // The backup is the catalogue that was replaced.
+        EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK").rfind("-- old catalogue\r\nA.ZIP        old a\r\nUP1.ZIP", 0), 0u);
+      }
     }
   }
 }

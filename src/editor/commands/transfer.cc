@@ -388,7 +388,7 @@ class Transfer {
     // the new list takes its place.
     listOrigin_ = dos::FileOrigin{};
     if (old_ && oldList.ReadRest()) {
-      listOrigin_ = dos::FileOrigin{oldList.Stamp(), oldList.RawLength(), oldList.RawDigest()};
+      listOrigin_ = oldList.ReadOrigin();
     } else if (old_) {
       listOrigin_.stamp.exists = true;  // unknown: never taken for unchanged
       listOrigin_.stamp.modifiedNs = -1;
