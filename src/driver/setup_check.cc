@@ -104,6 +104,7 @@ AreaCount CountArea(const std::string& folder, Collected& collected) {
 // What the report counts as to be mended.
 struct Problems {
   int configLines = 0;
+  int unreadConfig = 0;
   int areas = 0;
   int other = 0;
 };
@@ -122,13 +123,24 @@ void ReportDrives() {
   }
 }
 
-void ReportConfig(const StartState& start, Problems& problems) {
+// The karvel.cfg of the BBS directory named on the command line that is not
+// read, since only the start directory's is.
+void ReportUnreadConfig(const StartupReport& report, Problems& problems) {
+  if (report.unreadConfig.empty()) return;
+  Line("karvel.cfg: " + WithHost(report.unreadConfig) +
+       " is NOT read: only the start directory's is (start the program there, or use switch C)");
+  problems.unreadConfig = 1;
+}
+
+void ReportConfig(const StartState& start, const StartupReport& report, Problems& problems) {
   const std::string path =
       start.StartDirectory + (start.StartDirectory.back() == '\\' ? "" : "\\") + "karvel.cfg";
   dos::TextReader reader;
   if (!reader.Open(path)) {
     dos::TakeIoResult();
-    Line("karvel.cfg: none in " + WithHost(start.StartDirectory) + ", the built-in settings count.");
+    Line("karvel.cfg: none found in the start directory " + WithHost(start.StartDirectory) +
+         ", so the built-in settings apply.");
+    ReportUnreadConfig(report, problems);
     return;
   }
   dos::TakeIoResult();
@@ -146,7 +158,7 @@ void ReportConfig(const StartState& start, Problems& problems) {
   const int readError = dos::TakeIoResult();
   reader.Close();
   dos::TakeIoResult();
-  Line("karvel.cfg: " + WithHost(path) + ", " + Plural(number, "line", "lines") +
+  Line("karvel.cfg: read " + WithHost(path) + ", " + Plural(number, "line", "lines") +
        (readError != 0 ? " read before a read error" : ""));
   for (const std::string& line : ignored) Line(line);
   problems.configLines = static_cast<int>(ignored.size() / 2);
@@ -246,7 +258,7 @@ int RunSetUpCheck() {
     dos::TakeIoResult();
     const std::string options = dos::GetEnv("KVLOPT");
     Line(options.empty() ? "KVLOPT: not set" : "KVLOPT=" + options);
-    if (!start.StartDirectory.empty()) ReportConfig(start, problems);
+    if (!start.StartDirectory.empty()) ReportConfig(start, report, problems);
     ReportSource(report);
   }
   // Start-up's lines about an area are told again with the area below; the
@@ -268,13 +280,14 @@ int RunSetUpCheck() {
     Line("Result: start-up failed (exit code " + std::to_string(error) + ")");
     return error;
   }
-  if (problems.configLines + problems.areas + problems.other == 0) {
+  if (problems.configLines + problems.unreadConfig + problems.areas + problems.other == 0) {
     Line("Result: no problems found (exit code 0)");
     return 0;
   }
   std::string summary = "Result: ";
   std::vector<std::string> parts;
   if (problems.configLines > 0) parts.push_back(Plural(problems.configLines, "karvel.cfg line ignored", "karvel.cfg lines ignored"));
+  if (problems.unreadConfig > 0) parts.push_back("a karvel.cfg not read");
   if (problems.areas > 0) parts.push_back(Plural(problems.areas, "area not usable", "areas not usable"));
   if (problems.other > 0) parts.push_back(Plural(problems.other, "other start-up message", "other start-up messages"));
   for (std::size_t i = 0; i < parts.size(); ++i) summary += (i == 0 ? "" : ", ") + parts[i];

@@ -78,6 +78,27 @@ void TurnColoursOff(StartState& start) {
   start.SavedBg = 255;
 }
 
+// The host path of a DOS path, or the DOS path when its drive is not mapped.
+std::string HostOf(const std::string& dosPath) {
+  std::string host;
+  return dos::ToHostPath(dosPath, host, /*upperCaseNew=*/false) == 0 && !host.empty() ? host : dosPath;
+}
+
+// karvel.cfg is read from the start directory only. When the BBS directory
+// named on the command line holds one and the start directory none, the
+// sysop most likely meant it to count: a door started so would run with
+// every setting built in, sysop rights included. With sysop rights on the
+// start-up says so in one line (and waits for a key with the other start-up
+// messages); the set-up check always does.
+void NoteUnreadConfig(bool configInStart, StartupReport& found, bool& problem) {
+  if (configInStart || !dos::FileExists("karvel.cfg")) return;
+  found.unreadConfig = dos::FullDosPath("karvel.cfg");
+  dos::TakeIoResult();
+  if (!settings.Sysop || settings.Quiet) return;
+  WriteLine("Sysop rights ON: " + HostOf(found.unreadConfig) + " is NOT read (start directory only)");
+  problem = true;
+}
+
 AreaSourceKind ChooseSystemFiles() {
   if (OpensAsFile("fido.sys")) return AreaSourceKind::FidoSys;
   return settings.HexSystemFiles ? AreaSourceKind::SystemDat : AreaSourceKind::SystemBbs;
@@ -167,6 +188,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     // A file that opens is the list, read from this very open.
     const bool opens = listFile.emplace().Open(name);
     dos::TakeIoResult();
+    const bool configInStart = dos::FileExists("karvel.cfg");
     if (opens) {
       settings.AreaSource = AreaSourceKind::ListFile;
       found.listKind = StartupReport::ListKind::File;
@@ -175,6 +197,8 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
       WriteLine("Unable to find: " + list);
       found.listKind = StartupReport::ListKind::NotFound;
       problem = true;
+    } else {
+      NoteUnreadConfig(configInStart, found, problem);
     }
     list = name;
   }

@@ -19,6 +19,9 @@ struct StartupReport {
   // the area list file, a directory that was made current, or nothing.
   std::string listArgument;
   enum class ListKind { None, File, Directory, NotFound } listKind = ListKind::None;
+  // The DOS path of a karvel.cfg in the BBS directory named by the list
+  // argument when the start directory has none: it is not read ("" else).
+  std::string unreadConfig;
   // Every area the source named, in slot order, with what its test found.
   std::vector<AreaPathCheck> areas;
 };

@@ -29,11 +29,12 @@ class SetUpCheckTest : public ::testing::Test {
     bbs_.WriteFile("files/games/chess.zip", "chess");
   }
 
-  ProgramResult Check(const std::vector<std::string>& args = {}, const std::string& drives = "") {
+  ProgramResult Check(const std::vector<std::string>& args = {}, const std::string& drives = "",
+                      const std::string& startDir = "") {
     std::vector<std::string> all = {"--check"};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(all, {{"KVLDRIVES", drives.empty() ? bbs_.DriveMap() : drives}, {"KVLOPT", ""}},
-                      bbs_.Host("BBS"));
+                      startDir.empty() ? bbs_.Host("BBS") : startDir);
   }
 
   bool Has(const ProgramResult& result, const std::string& line) const {
@@ -56,7 +57,8 @@ TEST_F(SetUpCheckTest, ASoundSetUpIsReportedAndEndsWithZero) {
            "  C:\\ = " + root,
            "Start directory: C:\\BBS = " + root + "/BBS",
            "KVLOPT: not set",
-           "karvel.cfg: none in C:\\BBS = " + root + "/BBS, the built-in settings count.",
+           "karvel.cfg: none found in the start directory C:\\BBS = " + root +
+               "/BBS, so the built-in settings apply.",
            "Areas from: FIDO.SYS in C:\\BBS = " + root + "/BBS",
            "Area 1: C:\\files\\UPLOADS  (Uploads)",
            "  " + root + "/files/UPLOADS: found; 1 file present, 1 missing, 1 orphan",
@@ -79,7 +81,7 @@ TEST_F(SetUpCheckTest, ABrokenSetUpSaysWhatIsWrongAndChangesNothing) {
   const ProgramResult result = Check();
   EXPECT_EQ(result.exitCode, 9) << result.output;
   for (const std::string& line : std::vector<std::string>{
-           "karvel.cfg: C:\\BBS\\karvel.cfg = " + bbs_.Root() + "/BBS/karvel.cfg, 4 lines",
+           "karvel.cfg: read C:\\BBS\\karvel.cfg = " + bbs_.Root() + "/BBS/karvel.cfg, 4 lines",
            "  line 1 ignored: MAX DIR ENTRYS = 800",
            "    no keyword at the start of the line",
            "  line 2 ignored: Show Date = T",
@@ -161,6 +163,49 @@ TEST_F(SetUpCheckTest, TheReportCarriesNoControls) {
       EXPECT_EQ(result.output.find("\xc2\x9c"), std::string::npos);
     }
   }
+}
+
+// The door trap: karvel.cfg beside the system files says SYSOP = F, but the
+// door names the BBS directory on its command line from elsewhere, and
+// karvel.cfg is read from the start directory only.
+TEST_F(SetUpCheckTest, AKarvelCfgInTheBbsDirectoryNamedFromElsewhereIsNotRead) {
+  bbs_.WriteFile("BBS/karvel.cfg", "SYSOP = F\r\n");
+  std::filesystem::rename(bbs_.Host("FILES/UPLOADS"), bbs_.Host("files/UPLOADS"));
+  std::filesystem::remove(bbs_.Host("FILES"));
+  const std::string warning = "Sysop rights ON: " + bbs_.Host("BBS") + "/karvel.cfg is NOT read (start directory only)";
+  const std::map<std::string, std::string> env = {{"KVLDRIVES", bbs_.DriveMap()}, {"KVLOPT", ""}};
+
+  ProgramResult result = Check({bbs_.Host("BBS")}, "", bbs_.Root());
+  EXPECT_EQ(result.exitCode, 9) << result.output;
+  EXPECT_TRUE(Has(result, "karvel.cfg: none found in the start directory C:\\ = " + bbs_.Root() +
+                              ", so the built-in settings apply."))
+      << result.output;
+  EXPECT_TRUE(Has(result, "karvel.cfg: C:\\BBS\\karvel.cfg = " + bbs_.Root() +
+                              "/BBS/karvel.cfg is NOT read: only the start directory's is (start the "
+                              "program there, or use switch C)"))
+      << result.output;
+  EXPECT_TRUE(Has(result, "Result: a karvel.cfg not read (exit code 9)")) << result.output;
+
+  // The door as the sysop set it up: start-up says so and waits for a key.
+  {
+    ProgramSession door({bbs_.Host("BBS")}, env, bbs_.Root());
+    ASSERT_TRUE(door.WaitForKeyWait());
+    EXPECT_NE(door.Output().find(warning), std::string::npos) << door.Screen().Dump();
+    EXPECT_NE(door.Screen().Dump().find("press any key to continue"), std::string::npos);
+    door.HangUp();
+  }
+  // With switch C no caller has sysop rights: nothing to warn of at start-up.
+  {
+    ProgramSession door({"C", bbs_.Host("BBS")}, env, bbs_.Root());
+    ASSERT_TRUE(door.WaitForKeyWait());
+    EXPECT_EQ(door.Output().find("is NOT read"), std::string::npos) << door.Screen().Dump();
+    door.HangUp();
+  }
+  // Started in the BBS directory, the file is read and nothing is said.
+  result = Check({}, "", bbs_.Host("BBS"));
+  EXPECT_EQ(result.output.find("NOT read"), std::string::npos) << result.output;
+  EXPECT_TRUE(Has(result, "karvel.cfg: read C:\\BBS\\karvel.cfg = " + bbs_.Root() + "/BBS/karvel.cfg, 1 line"))
+      << result.output;
 }
 
 }  // namespace
