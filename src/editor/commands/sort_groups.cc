@@ -9,18 +9,16 @@
 // they were; an O(n log n) sort on (key, old place) gives the same.
 // Descending, InOrder finds equal keys out of order too, and where equal keys
 // end depends on every exchange on the way; sort_order.cc works that order
-// out from the ascending one. Each group's key is worked out once
-// (sort_keys.h), not in every comparison. The tests hold both directions
+// out from the ascending one. Each group's key is worked out once, in one
+// form for every key (sort_keys.h), not in every comparison. The tests hold both directions
 // against a literal bubble sort of the entries.
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <string_view>
 
 #include "editor/commands/sort.h"
 #include "editor/commands/sort_keys.h"
 #include "editor/commands/sort_order.h"
-#include "editor/commands/sort_words.h"
 #include "term/input.h"
 #include "term/terminal.h"
 
@@ -56,18 +54,12 @@ class GroupTable {
  public:
   explicit GroupTable(int room) {
     const auto size = static_cast<std::size_t>(room);
-    static_assert(sizeof(TextKey) == 2 * sizeof(uint64_t));
-    block_ = memory.Obtain((sizeof(Group) + sizeof(TextKey) + 3 * sizeof(uint32_t)) * size +
+    block_ = memory.Obtain((sizeof(Group) + sizeof(Keyed) + 3 * sizeof(uint32_t)) * size +
                            sizeof(uint32_t) * ExchangeOrderWorkWords(size));
     if (block_ == nullptr) return;
     groups_ = static_cast<Group*>(block_);
-    // One stretch for the keys: two arrays of words for a number key, or
-    // one of text keys for a name key.
-    keySpace_ = groups_ + size;
-    keys_ = static_cast<uint64_t*>(keySpace_);
-    packed_ = keys_ + size;
-    texts_ = static_cast<TextKey*>(keySpace_);
-    ascending_ = reinterpret_cast<uint32_t*>(packed_ + size);
+    keys_ = reinterpret_cast<Keyed*>(groups_ + size);
+    ascending_ = reinterpret_cast<uint32_t*>(keys_ + size);
     rank_ = ascending_ + size;
     order_ = rank_ + size;
     work_ = order_ + size;
@@ -101,7 +93,8 @@ class GroupTable {
 
   // Puts the groups in the order the bubble sort leaves them.
   void Sort(char key, bool descending) {
-    SortAscending(key, descending ? ascending_ : order_);
+    uint32_t* ascending = descending ? ascending_ : order_;
+    SortAscending(key, ascending);
     if (!descending) return;
     RankKeys();
     ExchangeOrder(count_, ascending_, rank_, order_, work_);
@@ -112,110 +105,35 @@ class GroupTable {
   // their places. Each group's key is worked out once, in a form that
   // compares without the entries.
   void SortAscending(char key, uint32_t* out) {
-    if (IsNumberKey(key)) {
-      SortNumbers(key, out);
-    } else if (!SortTexts(key, out)) {
-      SortByEntries(key, out);
-    }
-  }
-
-  // Number keys: when they span less than 2^32, key and place make one
-  // 64-bit word, and a radix sort of the words keeps equal keys in order.
-  void SortNumbers(char key, uint32_t* out) {
-    uint64_t low = UINT64_MAX;
-    uint64_t high = 0;
-    for (uint32_t i = 0; i < count_; ++i) {
-      keys_[i] = NumberKey(*groups_[i].file, key);
-      low = std::min(low, keys_[i]);
-      high = std::max(high, keys_[i]);
-    }
-    if (high - low > UINT32_MAX) {
-      for (uint32_t i = 0; i < count_; ++i) out[i] = i;
-      std::sort(out, out + count_, [this](uint32_t a, uint32_t b) {
-        return keys_[a] != keys_[b] ? keys_[a] < keys_[b] : a < b;
-      });
-      keyForm_ = KeyForm::NumbersByPlace;
-      return;
-    }
-    for (uint32_t i = 0; i < count_; ++i) packed_[i] = (keys_[i] - low) << 32 | i;
-    const uint64_t* sorted = SortWordsByHighHalf(packed_, keys_, count_);
-    for (uint32_t i = 0; i < count_; ++i) {
-      out[i] = static_cast<uint32_t>(sorted[i]);
-      keys_[i] = sorted[i] >> 32;  // now in the new order
-    }
-    keyForm_ = KeyForm::NumbersInOrder;
-  }
-
-  // Name keys in their byte form; false when one does not fit it.
-  bool SortTexts(char key, uint32_t* out) {
-    for (uint32_t i = 0; i < count_; ++i) {
-      if (!MakeTextKey(*groups_[i].file, key, i, texts_[i])) return false;
-    }
-    std::sort(texts_, texts_ + count_);
-    for (uint32_t i = 0; i < count_; ++i) out[i] = static_cast<uint32_t>(texts_[i].Low);
-    keyForm_ = KeyForm::Texts;
-    return true;
-  }
-
-  void SortByEntries(char key, uint32_t* out) {
-    for (uint32_t i = 0; i < count_; ++i) out[i] = i;
-    std::sort(out, out + count_, [this, key](uint32_t a, uint32_t b) {
-      const int c = CompareSortKeys(*groups_[a].file, *groups_[b].file, key);
-      return c != 0 ? c < 0 : a < b;
-    });
-    sortKey_ = key;
-    keyForm_ = KeyForm::Entries;
+    for (uint32_t i = 0; i < count_; ++i) keys_[i] = Keyed{MakeSortKey(*groups_[i].file, key), i};
+    std::stable_sort(keys_, keys_ + count_, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (uint32_t i = 0; i < count_; ++i) out[i] = keys_[i].place;
   }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
-  // higher key. Follows the ascending order just made, comparing the keys in
-  // the form the ascending sort left them in.
+  // higher key, following the ascending order just made.
   void RankKeys() {
-    switch (keyForm_) {
-      case KeyForm::NumbersInOrder:
-        RankKeysBy([this](uint32_t a, uint32_t b) { return keys_[a] == keys_[b]; });
-        break;
-      case KeyForm::NumbersByPlace:
-        RankKeysBy([this](uint32_t a, uint32_t b) { return keys_[ascending_[a]] == keys_[ascending_[b]]; });
-        break;
-      case KeyForm::Texts:
-        RankKeysBy([this](uint32_t a, uint32_t b) { return SameText(texts_[a], texts_[b]); });
-        break;
-      case KeyForm::Entries:
-        RankKeysBy([this](uint32_t a, uint32_t b) {
-          return CompareSortKeys(*groups_[ascending_[a]].file, *groups_[ascending_[b]].file, sortKey_) == 0;
-        });
-        break;
-    }
-  }
-  // same(a, b): whether places a and b of the ascending order hold equal keys.
-  template <typename Same>
-  void RankKeysBy(Same same) {
     if (count_ == 0) return;
     uint32_t rank = 0;
     rank_[ascending_[0]] = 0;
     for (uint32_t i = 1; i < count_; ++i) {
-      rank += same(i - 1, i) ? 0 : 1;
+      rank += keys_[i - 1].key == keys_[i].key ? 0 : 1;
       rank_[ascending_[i]] = rank;
     }
   }
 
   void* block_ = nullptr;
   Group* groups_ = nullptr;
-  void* keySpace_ = nullptr;
-  uint64_t* keys_ = nullptr;    // number keys
-  uint64_t* packed_ = nullptr;  // number keys above their places
-  TextKey* texts_ = nullptr;    // name keys
+  struct Keyed {
+    SortKey key;
+    uint32_t place;
+  };
+  Keyed* keys_ = nullptr;  // by place, then in ascending order
   uint32_t* ascending_ = nullptr;
   uint32_t* rank_ = nullptr;
   uint32_t* order_ = nullptr;
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
-  char sortKey_ = 0;
-  // The form the ascending sort left the keys in: number keys in the new
-  // order or by place, text keys in the new order, or only in the entries.
-  enum class KeyForm { NumbersInOrder, NumbersByPlace, Texts, Entries };
-  KeyForm keyForm_ = KeyForm::Entries;
 };
 
 }  // namespace

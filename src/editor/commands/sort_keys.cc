@@ -1,6 +1,6 @@
 // The keys of the sort: how each key compares two file entries, the date
-// at the start of a description, and the number and byte forms of the keys
-// that let the sort compare without going back to the entries.
+// at the start of a description, and the form of the keys that lets the sort
+// compare without going back to the entries.
 #include "editor/commands/sort_keys.h"
 
 #include <algorithm>
@@ -38,14 +38,20 @@ int CompareValues(T a, T b) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Zero bytes stand for "the text has ended" in a text key, so a text that
-// holds one cannot be put in that form.
-bool HasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
-uint64_t BigEndian(const unsigned char* bytes, int count) {
-  uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-  return value;
+// A text of up to 12 bytes as two words: its bytes big-endian, filled up
+// with zero bytes, and its length in the byte after them, so that the words
+// compare as the texts do.
+void PutText(std::string_view text, uint64_t* words) {
+  unsigned char bytes[16] = {};
+  const std::size_t length = std::min<std::size_t>(text.size(), 12);
+  // std::copy, not memcpy: an empty text may have no data pointer at all.
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), bytes);
+  bytes[12] = static_cast<unsigned char>(length);
+  for (int w = 0; w < 2; ++w) {
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value = value << 8 | bytes[w * 8 + i];
+    words[w] = value;
+  }
 }
 
 }  // namespace
@@ -99,40 +105,31 @@ bool InOrder(const FileEntry& a, const FileEntry& b, char key, bool descending) 
 }
 
 
-bool IsNumberKey(char key) { return key == 'S' || key == 'F' || key == 'D'; }
-
-// The key of a file entry as an unsigned number in the order of the key:
-// the signed size with its sign bit turned, the packed dates as they are.
-uint64_t NumberKey(const FileEntry& entry, char key) {
+SortKey MakeSortKey(const FileEntry& entry, char key) {
+  SortKey out{};
   switch (key) {
+    case 'N':
+      PutText(entry.Name, out.Words);
+      break;
+    case 'E': {
+      const NameParts parts = SplitName(entry.Name);
+      PutText(parts.extension, out.Words);
+      PutText(parts.base, out.Words + 2);
+      break;
+    }
     case 'S':
-      return static_cast<uint64_t>(entry.Size) ^ (uint64_t{1} << 63);
+      out.Words[0] = static_cast<uint64_t>(entry.Size) ^ (uint64_t{1} << 63);
+      break;
     case 'F':
-      return entry.FileTime;
+      out.Words[0] = entry.FileTime;
+      break;
+    case 'D':
+      out.Words[0] = DescriptionDate(entry.Description);
+      break;
     default:
-      return DescriptionDate(entry.Description);
+      break;
   }
-}
-
-
-bool MakeTextKey(const FileEntry& entry, char key, uint32_t place, TextKey& out) {
-  constexpr std::size_t kExtensionBytes = 3;
-  constexpr std::size_t kBaseBytes = 9;
-  const std::string_view name = entry.Name;
-  if ((key != 'N' && key != 'E') || HasZeroByte(name)) return false;
-  unsigned char bytes[12] = {};
-  // std::copy, not memcpy: an empty part may have no data pointer at all.
-  if (key == 'N') {
-    std::copy(name.begin(), name.end(), bytes);  // at most 12
-  } else {
-    const NameParts parts = SplitName(name);
-    if (parts.extension.size() > kExtensionBytes || parts.base.size() > kBaseBytes) return false;
-    std::copy(parts.extension.begin(), parts.extension.end(), bytes);
-    std::copy(parts.base.begin(), parts.base.end(), bytes + kExtensionBytes);
-  }
-  out.High = BigEndian(bytes, 8);
-  out.Low = BigEndian(bytes + 8, 4) << 32 | place;
-  return true;
+  return out;
 }
 
 }  // namespace kvl

@@ -1,6 +1,5 @@
-// The keys of the sort in the forms the sort works with: as one number for
-// size and the two dates, as a short row of bytes for name and extension.
-// Each form orders entries exactly as CompareSortKeys does.
+// The key of the sort in the one form the sort works with: four words,
+// compared in turn, that order entries exactly as CompareSortKeys does.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +8,26 @@
 
 namespace kvl {
 
-// S, F and D: keys that are numbers.
-bool IsNumberKey(char key);
-
-// The key of a file entry as an unsigned number in the order of the key:
-// the signed size with its sign bit turned, the packed dates as they are.
-uint64_t NumberKey(const FileEntry& entry, char key);
-
-// A name key (N or E) as 12 bytes and the place of its group: comparing
-// (High, Low) as numbers compares by key, then by place.
-struct TextKey {
-  uint64_t High;  // bytes 0..7 of the key
-  uint64_t Low;   // bytes 8..11 above the place
+// A group's key, worked out once before the sort. Size and the two dates are
+// one number (the signed size with its sign bit turned, the packed dates as
+// they are) in the first word. A name (N) is its bytes, big-endian, in the
+// first two words, its length in the byte after the twelfth; by extension
+// (E) the extension so in the first two words and the base in the last two.
+// A text shorter than the other and equal to its beginning thus comes first,
+// zero bytes in a name included.
+struct SortKey {
+  uint64_t Words[4];
+  friend bool operator==(const SortKey&, const SortKey&) = default;
+  friend bool operator<(const SortKey& a, const SortKey& b) {
+    for (int i = 0; i < 4; ++i) {
+      if (a.Words[i] != b.Words[i]) return a.Words[i] < b.Words[i];
+    }
+    return false;
+  }
 };
 
-inline bool operator<(const TextKey& a, const TextKey& b) {
-  return a.High != b.High ? a.High < b.High : a.Low < b.Low;
-}
-inline bool SameText(const TextKey& a, const TextKey& b) {
-  return a.High == b.High && (a.Low >> 32) == (b.Low >> 32);
-}
-
-// The bytes are the name (N), or the extension in 3 bytes and then the base
-// in 9 (E), each filled up with zero bytes. False when the key does not fit
-// that form (a longer extension or base, or a zero byte in the name) or the
-// key is not a name key; the sort then compares the entries themselves.
-bool MakeTextKey(const FileEntry& entry, char key, uint32_t place, TextKey& out);
+// The key of a file entry by N, E, S, F or D; every other key makes the same
+// key for every entry.
+SortKey MakeSortKey(const FileEntry& entry, char key);
 
 }  // namespace kvl
