@@ -16,8 +16,9 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 DEMO ?= fidosys
 # man-db renders the manual page for its test; dpkg-dev works out the Debian
-# package's dependencies.
-PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev pkg-config tmux man-db dpkg-dev
+# package's dependencies; libarchive reads uploaded archives (their
+# FILE_ID.DIZ, the viewer's archive listing).
+PACKAGES := cmake ninja-build g++ libgtest-dev libncurses-dev libvterm-dev libarchive-dev pkg-config tmux man-db dpkg-dev
 # lintian checks the Debian package that `make package` builds (and its test
 # runs it when it is installed).
 PACKAGE_PACKAGES := lintian

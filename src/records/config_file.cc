@@ -15,6 +15,7 @@ enum class ValueKind { Character, TrueFalse, Number };
 // What a keyword sets. Colour keywords name a ColorRole and a side.
 enum class Target {
   EscChar, AdoptAll, Local, NoBak, ShowDate, EditInsert, Sysop, UseColor, WriteEof, LongNames,
+  UseDiz,
   MaxDirEntries, MaxFbbsEntries, Delay1, Delay2, Foreground, Background, TempAreaCount,
 };
 
@@ -27,7 +28,7 @@ struct Keyword {
 
 // The keywords in the order they are tried: a line takes the first keyword it
 // begins with.
-constexpr std::array<Keyword, 31> kKeywords = {{
+constexpr std::array<Keyword, 32> kKeywords = {{
     {"ESC CHAR", ValueKind::Character, Target::EscChar},
     {"ADOPT ALL", ValueKind::TrueFalse, Target::AdoptAll},
     {"PC DOS", ValueKind::TrueFalse, Target::Local},
@@ -59,6 +60,7 @@ constexpr std::array<Keyword, 31> kKeywords = {{
     {"ERROR BG", ValueKind::Number, Target::Background, Error},
     {"NO OF TEMP AREAS", ValueKind::Number, Target::TempAreaCount},
     {"LONG NAMES", ValueKind::TrueFalse, Target::LongNames},
+    {"USE DIZ", ValueKind::TrueFalse, Target::UseDiz},
 }};
 
 const Keyword* FindKeyword(std::string_view line) {
@@ -145,6 +147,7 @@ bool* SwitchField(Target target, Settings& settings) {
     case Target::UseColor: return &settings.UseColor;
     case Target::WriteEof: return &settings.WriteEof;
     case Target::LongNames: return &settings.LongNames;
+    case Target::UseDiz: return &settings.UseDiz;
     default: return nullptr;
   }
 }

@@ -39,6 +39,8 @@ struct Settings {
   // LONG NAMES: the directory search also sees files whose names have no
   // 8.3 form (up to 255 bytes), and catalogue lines keep such names whole.
   bool LongNames = false;
+  // An adopted archive takes its description from its FILE_ID.DIZ (USE DIZ).
+  bool UseDiz = false;
   // Nothing is shown and nothing waits for a key: a batch export started
   // with --quiet (from cron), or the set-up check (--check). No banner, no
   // screen, no exit screen and no progress lines; what the program still

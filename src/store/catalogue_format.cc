@@ -30,6 +30,11 @@ char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 
 }  // namespace
 
+int DescriptionFieldWidth() {
+  if (settings.LongDesc) return 79;
+  return settings.ShowDate ? 48 : 59;
+}
+
 std::string DosUpperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -35,6 +35,11 @@ bool IsCommentLine(std::string_view line);
 // "@NOTE.TXT" (a valid DOS name) cannot be listed in FILES.BBS.
 bool ListableName(std::string_view name);
 
+// The most characters a description typed or taken in this session may
+// have: 59, 48 with SHOW DATE, 79 with long descriptions (switch U) whatever
+// SHOW DATE says.
+int DescriptionFieldWidth();
+
 // DOS upper case: a to z become A to Z, every other character is kept.
 std::string DosUpperCase(std::string_view text);
 

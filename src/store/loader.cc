@@ -13,6 +13,7 @@
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
 #include "platform/text_file.h"
+#include "store/archive_description.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"
 #include "store/fatal_io.h"
@@ -147,7 +148,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
 
 // Every file no line has named becomes an entry after the lines, in search
 // order.
-int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
+int AddOrphans(AreaListing& listing, const DirectoryTable& table, const std::string& folder) {
   const int capacity = listing.Capacity();
   for (std::size_t slot = 0; slot < table.slots.size(); ++slot) {
     if (slot < table.taken.size() && table.taken[slot]) continue;
@@ -169,6 +170,7 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table) {
     // A name that would read back as a comment line stays an orphan.
     if (settings.AdoptAll && ListableName(entry->Name)) {
       entry->Kind = EntryKind::Present;
+      entry->Description = AdoptedDescription(folder + "\\" + entry->Name.str(), nullptr);
       listing.Changed = true;
     } else {
       entry->Kind = EntryKind::Orphan;
@@ -225,7 +227,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
   }
 
   listing.Changed = false;
-  result = AddOrphans(listing, table);
+  result = AddOrphans(listing, table, folder);
   if (result != 0) return;
 
   for (int line = 1; line <= listing.Count; ++line) {

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "fuzz/archive.h"
+#include "support/archive_maker.h"
 #include "support/system_files.h"
 
 namespace fs = std::filesystem;
 using kvl::fuzz::ArchiveFile;
 using kvl::fuzz::PackArchive;
+using kvl::test::ArchivedFile;
+using kvl::test::ArchiveKind;
+using kvl::test::MakeArchive;
 using namespace kvl::test;
 
 namespace {
@@ -215,6 +219,23 @@ void LocalKeySeeds(Corpus& corpus) {
   seeds["across-reads"] = noEntryKeys + std::string(4093, 'x') + kEsc + "[1;5C" + kEsc;
 }
 
+// Archives of the kinds uploaders send, made by libarchive's writer, and
+// their damaged forms.
+void ArchiveSeeds(Corpus& corpus) {
+  auto& seeds = corpus["archive_reader"];
+  const std::string diz = "\x1b[1;33mTETRIX\x1b[0m 2.1\r\n falling  blocks\r\n\x1a";
+  const std::vector<ArchivedFile> files = {
+      {"TETRIX/", ""}, {"TETRIX/TETRIX.EXE", std::string(300, 'x')}, {"FILE_ID.DIZ", diz}, {"../x", "up"},
+      {"LINK", "", 946684800, "/etc/passwd"}};
+  seeds["zip"] = MakeArchive(ArchiveKind::Zip, files);
+  seeds["zip-no-diz"] = MakeArchive(ArchiveKind::Zip, {{"README.TXT", "text"}});
+  seeds["7z"] = MakeArchive(ArchiveKind::SevenZip, {{"file_id.diz", diz}, {"A.TXT", "a"}});
+  seeds["tar-gz-desc-sdi"] = MakeArchive(ArchiveKind::TarGz, {{"./DESC.SDI", "SDI"}, {"B", "b"}});
+  seeds["zip-encrypted"] = MakeArchive(ArchiveKind::EncryptedZip, files);
+  const std::string whole = MakeArchive(ArchiveKind::Zip, {{"A", std::string(2000, 'a')}, {"FILE_ID.DIZ", diz}});
+  seeds["zip-cut"] = whole.substr(0, whole.size() / 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +252,7 @@ int main(int argc, char** argv) {
   FilesBbsSeeds(corpus);
   RemoteKeySeeds(corpus);
   LocalKeySeeds(corpus);
+  ArchiveSeeds(corpus);
   for (const auto& [target, seeds] : corpus) {
     const fs::path dir = fs::path(argv[1]) / target;
     std::error_code error;

@@ -1,13 +1,15 @@
 // A and Ctrl-A: orphans become listed files and listed files become orphans.
 // Only the listing changes; the disk is not touched, and FILES.BBS follows
 // when the area is written back. An orphan whose name would read back as a
-// comment line (ListableName) cannot be listed and stays an orphan.
+// comment line (ListableName) cannot be listed and stays an orphan. Under
+// USE DIZ an adopted archive takes the description it carries.
 #include "editor/commands/adopt.h"
 
 #include <algorithm>
 
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
+#include "store/archive_description.h"
 #include "store/catalogue_format.h"
 #include "store/listing.h"
 #include "term/input.h"
@@ -16,9 +18,12 @@
 namespace kvl {
 namespace {
 
-void Adopt(FileEntry& entry) {
+// The description an adopted file starts with: empty, or under USE DIZ
+// the one its archive carries.
+void Adopt(const EditorState& state, FileEntry& entry) {
   entry.Kind = EntryKind::Present;
-  entry.Description = "";
+  const AreaRecord* area = state.Areas.Area(state.Listing.AreaNumber);
+  entry.Description = area == nullptr ? "" : AdoptedDescription(area->Folder() + "\\" + entry.Name.str(), &state.Areas);
 }
 
 void Abandon(FileEntry& entry) {
@@ -48,7 +53,7 @@ void AdoptAbandon(EditorState& state) {
     if (entry == nullptr || !(range.ByRange || entry->Marked)) continue;
     if (entry->Kind == EntryKind::Orphan) {
       if (!ListableName(entry->Name)) continue;
-      Adopt(*entry);
+      Adopt(state, *entry);
     } else if (entry->Kind == EntryKind::Present) {
       Abandon(*entry);
     } else {
@@ -64,7 +69,7 @@ void AdoptAllOrphans(EditorState& state) {
   for (int i = 1; i <= listing.Count; ++i) {
     FileEntry* entry = listing.Slots[i].get();
     if (entry == nullptr || entry->Kind != EntryKind::Orphan || !ListableName(entry->Name)) continue;
-    Adopt(*entry);
+    Adopt(state, *entry);
     RedrawIfOnPage(state, i);
     listing.Changed = true;
   }

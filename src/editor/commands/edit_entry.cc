@@ -58,11 +58,6 @@ int DigitsOf(int number) {
 
 }  // namespace
 
-int DescriptionFieldWidth() {
-  if (settings.LongDesc) return 79;
-  return settings.ShowDate ? 48 : 59;
-}
-
 void EditEntry(EditorState& state) {
   // An empty listing has no line to edit; nothing changes.
   if (!HasCurrentEntry(state)) return;

@@ -2,14 +2,14 @@
 #pragma once
 
 #include "editor/core/editor_state.h"
+#include "store/catalogue_format.h"
 
 namespace kvl {
 
 void EditEntry(EditorState& state);
 void OverwriteDescription(EditorState& state);
 
-// The most characters E lets a description have: 59, 48 with SHOW DATE, 79
-// with long descriptions (switch U) whatever SHOW DATE says.
-int DescriptionFieldWidth();
+// DescriptionFieldWidth (store/catalogue_format.h) is the most characters E
+// lets a description have.
 
 }  // namespace kvl

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kill_adopt_date_fixture.h"
+#include "support/archive_maker.h"
 
 namespace kvl::test {
 namespace {
@@ -145,6 +146,29 @@ TEST_F(AdoptTest, NamesThatWouldReadAsCommentsStayOrphans) {
     EXPECT_EQ(listing->Entry(i).Description, "Orphan") << i;
   }
   EXPECT_EQ(listing->Entry(4).Kind, EntryKind::Present);
+}
+
+// Under USE DIZ an adopted archive shows the description it carries at once;
+// abandoning it and adopting it again reads it again.
+TEST_F(AdoptTest, UseDizTakesTheArchivesDescription) {
+  settings.UseDiz = true;
+  const std::string diz = "TETRIX 2.1\r\n  falling blocks\r\n";
+  bbs->WriteFile(InArea("TETRIX.ZIP"), MakeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", diz}}));
+  Add(FileLine(EntryKind::Orphan, "TETRIX.ZIP", 100, "Orphan"));
+  bbs->WriteFile(InArea("GAMES.7Z"), MakeArchive(ArchiveKind::SevenZip, {{"file_id.diz", "Games"}}));
+  Add(FileLine(EntryKind::Orphan, "GAMES.7Z", 100, "Orphan"));
+  AddFileOnDisk(EntryKind::Orphan, "STRAY.ARC", "Orphan");
+
+  Adopt("\r");
+  EXPECT_EQ(listing->Entry(1).Description, "TETRIX 2.1 falling blocks");
+  EXPECT_EQ(screen.RowTrimmed(2).substr(4), "TETRIX.ZIP" + std::string(7, ' ') + "100 TETRIX 2.1 falling blocks");
+  AdoptAll();
+  EXPECT_EQ(listing->Entry(2).Description, "Games");
+  EXPECT_EQ(listing->Entry(3).Description, "") << "no archive: the empty description";
+  Adopt("\r");
+  EXPECT_EQ(listing->Entry(1).Description, "Orphan");
+  Adopt("\r");
+  EXPECT_EQ(listing->Entry(1).Description, "TETRIX 2.1 falling blocks");
 }
 
 TEST_F(AdoptTest, WithoutOrphansNothingChanges) {

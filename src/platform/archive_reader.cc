@@ -1,0 +1,521 @@
+// Archives read with libarchive under bounds. The reading itself (a walk over
+// the headers through callbacks that count what they deliver) runs in a
+// child process with limits on its memory and processor time; it sends what
+// it finds back through a pipe as records, each as soon as it is found, so
+// that a child stopped by a limit still leaves what it had listed.
+#include "platform/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/dos_time.h"
+#include "platform/free_memory.h"
+#include "platform/host_file.h"
+#include "platform/io_result.h"
+
+namespace kvl::dos {
+namespace {
+
+constexpr std::size_t kReadBlock = 16 * 1024;
+constexpr std::size_t kNameBytes = 255;
+// The child's bounds: memory beyond what the program already has, processor
+// time, and the time the program waits for it.
+constexpr int64_t kChildMemory = 256ll * 1024 * 1024;
+constexpr rlim_t kChildCpuSeconds = 3;
+constexpr int kChildWaitMilliseconds = 5000;
+// What the program takes from the child at most (a listing of
+// kArchiveEntriesRead entries with long names fits).
+constexpr std::size_t kChildOutputBytes = 4u * 1024 * 1024;
+
+// The archive's bytes, from a descriptor or from memory, with the count of
+// what was walked.
+struct Source {
+  int fd = -1;
+  std::string_view memory;
+  int64_t at = 0;  // memory only
+  struct archive* archive = nullptr;
+  bool opened = false;     // past the format's bidding
+  bool overBound = false;  // a bound stopped the reading
+  char block[kReadBlock];
+};
+
+la_ssize_t ReadCallback(struct archive*, void* data, const void** buffer) {
+  Source& source = *static_cast<Source*>(data);
+  // A compressed stream (a tar.gz) is walked through by unpacking it: the
+  // bytes unpacked so far are counted at every block of packed bytes.
+  if (source.opened && archive_filter_count(source.archive) > 1 &&
+      archive_filter_bytes(source.archive, 0) > kArchiveUnpackedWalked) {
+    source.overBound = true;
+    archive_set_error(source.archive, ERANGE, "unpacked bound");
+    return -1;
+  }
+  if (source.fd < 0) {
+    const int64_t left = static_cast<int64_t>(source.memory.size()) - source.at;
+    const int64_t count = left < static_cast<int64_t>(kReadBlock) ? left : static_cast<int64_t>(kReadBlock);
+    *buffer = source.memory.data() + source.at;
+    source.at += count;
+    return count;
+  }
+  ssize_t count;
+  do {
+    count = read(source.fd, source.block, sizeof source.block);
+  } while (count < 0 && errno == EINTR);
+  *buffer = source.block;
+  return count;
+}
+
+la_int64_t SeekCallback(struct archive*, void* data, la_int64_t offset, int whence) {
+  Source& source = *static_cast<Source*>(data);
+  if (source.fd >= 0) return lseek(source.fd, offset, whence);
+  const int64_t size = static_cast<int64_t>(source.memory.size());
+  const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? source.at : size;
+  const int64_t target = base + offset;
+  if (target < 0 || target > size) return ARCHIVE_FATAL;
+  source.at = target;
+  return target;
+}
+
+la_int64_t SkipCallback(struct archive* archive, void* data, la_int64_t request) {
+  Source& source = *static_cast<Source*>(data);
+  if (source.fd < 0) {
+    const int64_t left = static_cast<int64_t>(source.memory.size()) - source.at;
+    const int64_t count = request < left ? request : left;
+    source.at += count;
+    return count;
+  }
+  const off_t here = lseek(source.fd, 0, SEEK_CUR);
+  const off_t end = lseek(source.fd, 0, SEEK_END);
+  if (here < 0 || end < 0) return 0;  // not seekable: libarchive reads through
+  const int64_t count = request < end - here ? request : end - here;
+  if (lseek(source.fd, here + count, SEEK_SET) < 0) return 0;
+  (void)archive;
+  return count;
+}
+
+// A reader of the formats and compressions that are archives an uploader
+// sends; no format that reads arbitrary text (mtree, raw) and no compression
+// done by an outside program.
+struct archive* NewReader() {
+  struct archive* archive = archive_read_new();
+  if (archive == nullptr) return nullptr;
+  archive_read_support_format_7zip(archive);
+  archive_read_support_format_cab(archive);
+  archive_read_support_format_cpio(archive);
+  archive_read_support_format_iso9660(archive);
+  archive_read_support_format_lha(archive);
+  archive_read_support_format_rar(archive);
+  archive_read_support_format_rar5(archive);
+  archive_read_support_format_tar(archive);
+  archive_read_support_format_xar(archive);
+  archive_read_support_format_zip(archive);
+  archive_read_support_filter_bzip2(archive);
+  archive_read_support_filter_compress(archive);
+  archive_read_support_filter_gzip(archive);
+  archive_read_support_filter_lz4(archive);
+  archive_read_support_filter_lzip(archive);
+  archive_read_support_filter_lzma(archive);
+  archive_read_support_filter_xz(archive);
+  archive_read_support_filter_zstd(archive);
+  return archive;
+}
+
+// An open reading over a source; closed and freed at its end.
+class Reading {
+ public:
+  explicit Reading(Source& source) : source_(source) {}
+  ~Reading() {
+    if (archive_ != nullptr) archive_read_free(archive_);
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  ArchiveResult Open() {
+    archive_ = NewReader();
+    if (archive_ == nullptr) return ArchiveResult::OverBound;
+    source_.archive = archive_;
+    archive_read_set_seek_callback(archive_, SeekCallback);
+    if (archive_read_open2(archive_, &source_, nullptr, ReadCallback, SkipCallback, nullptr) != ARCHIVE_OK) {
+      // No format took the bytes: the library's number for that is EILSEQ.
+      return archive_errno(archive_) == EILSEQ ? ArchiveResult::NotAnArchive
+                                                                    : ArchiveResult::Unreadable;
+    }
+    source_.opened = true;
+    return ArchiveResult::Read;
+  }
+
+  // The next header: Read, NoDescription at the end (no more entries), or
+  // why the reading stopped.
+  ArchiveResult Next(struct archive_entry*& entry) {
+    if (++headers_ > kArchiveEntriesRead) return ArchiveResult::OverBound;
+    const int status = archive_read_next_header(archive_, &entry);
+    if (status == ARCHIVE_EOF) return ArchiveResult::NoDescription;
+    if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return ArchiveResult::Read;
+    return Failure();
+  }
+
+  ArchiveResult Failure() const {
+    return source_.overBound ? ArchiveResult::OverBound : ArchiveResult::Unreadable;
+  }
+
+  struct archive* Handle() const { return archive_; }
+
+  // The format's name, known after the first header.
+  std::string FormatName() const {
+    const char* name = archive_format_name(archive_);
+    return name == nullptr ? std::string() : std::string(name);
+  }
+
+ private:
+  Source& source_;
+  struct archive* archive_ = nullptr;
+  int headers_ = 0;
+};
+
+std::string NameOf(struct archive_entry* entry) {
+  const char* name = archive_entry_pathname(entry);
+  if (name == nullptr) name = archive_entry_pathname_utf8(entry);
+  std::string text = name == nullptr ? std::string("?") : std::string(name);
+  if (text.size() > kNameBytes) text.resize(kNameBytes);
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// A description file at the archive's top level, stored as a file.
+bool IsDescriptionEntry(struct archive_entry* entry) {
+  std::string name = NameOf(entry);
+  if (name.starts_with("./")) name.erase(0, 2);
+  if (!SameIgnoringCase(name, "FILE_ID.DIZ") && !SameIgnoringCase(name, "DESC.SDI")) return false;
+  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+         archive_entry_symlink(entry) == nullptr;
+}
+
+ArchiveResult ReadDescriptionEntry(Reading& reading, struct archive_entry* entry, std::string& bytes) {
+  if (archive_entry_is_data_encrypted(entry)) return ArchiveResult::Unreadable;
+  char buffer[kReadBlock];
+  while (bytes.size() < kArchiveDescriptionBytes) {
+    const std::size_t room = kArchiveDescriptionBytes - bytes.size();
+    const la_ssize_t count = archive_read_data(reading.Handle(), buffer, room < sizeof buffer ? room : sizeof buffer);
+    if (count < 0) {
+      bytes.clear();
+      return reading.Failure();
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return ArchiveResult::Read;
+}
+
+ArchiveResult DescriptionWalk(Source& source, std::string& bytes) {
+  bytes.clear();
+  Reading reading(source);
+  ArchiveResult result = reading.Open();
+  if (result != ArchiveResult::Read) return result;
+  struct archive_entry* entry = nullptr;
+  while ((result = reading.Next(entry)) == ArchiveResult::Read) {
+    if (IsDescriptionEntry(entry)) return ReadDescriptionEntry(reading, entry, bytes);
+  }
+  return result;
+}
+
+ArchiveMember MemberOf(struct archive_entry* entry) {
+  ArchiveMember member;
+  member.name = NameOf(entry);
+  if (archive_entry_size_is_set(entry)) member.size = archive_entry_size(entry);
+  if (archive_entry_mtime_is_set(entry)) member.dosTime = DosTimeFromHost(archive_entry_mtime(entry));
+  member.directory = archive_entry_filetype(entry) == AE_IFDIR;
+  return member;
+}
+
+// Walks the headers; each member goes to `found` as it is met, the format's
+// name to `format` at the first.
+ArchiveResult ListWalk(Source& source, const std::function<void(const std::string&)>& format,
+                       const std::function<void(const ArchiveMember&)>& found) {
+  Reading reading(source);
+  ArchiveResult result = reading.Open();
+  if (result != ArchiveResult::Read) return result;
+  struct archive_entry* entry = nullptr;
+  bool first = true;
+  while ((result = reading.Next(entry)) == ArchiveResult::Read) {
+    if (first) format(reading.FormatName());
+    first = false;
+    found(MemberOf(entry));
+  }
+  if (result != ArchiveResult::NoDescription) return result;
+  if (first) format(reading.FormatName());
+  return ArchiveResult::Read;
+}
+
+// The child's records: a kind byte, a 32-bit length, the bytes.
+enum class Record : char { Format = 'F', Member = 'M', Description = 'D', Result = 'R' };
+
+template <typename T>
+void Put(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+bool Take(std::string_view& in, T& value) {
+  if (in.size() < sizeof value) return false;
+  std::memcpy(&value, in.data(), sizeof value);
+  in.remove_prefix(sizeof value);
+  return true;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) _exit(1);  // the program stopped listening
+    done += static_cast<std::size_t>(count);
+  }
+}
+
+void SendRecord(int fd, Record kind, std::string_view payload) {
+  std::string record(1, static_cast<char>(kind));
+  Put(record, static_cast<uint32_t>(payload.size()));
+  record.append(payload);
+  WriteAll(fd, record);
+}
+
+std::string EncodedMember(const ArchiveMember& member) {
+  std::string payload;
+  Put(payload, member.size);
+  Put(payload, member.packed);
+  Put(payload, member.dosTime);
+  Put(payload, static_cast<uint8_t>(member.directory));
+  payload += member.name;
+  return payload;
+}
+
+bool DecodeMember(std::string_view payload, ArchiveMember& member) {
+  uint8_t directory = 0;
+  if (!Take(payload, member.size) || !Take(payload, member.packed) || !Take(payload, member.dosTime) ||
+      !Take(payload, directory) || payload.size() > kNameBytes) {
+    return false;
+  }
+  member.directory = directory != 0;
+  member.name = std::string(payload);
+  return true;
+}
+
+// What the program has of the child's records when it has ended.
+struct ChildAnswer {
+  bool ended = false;  // the Result record came
+  ArchiveResult result = ArchiveResult::OverBound;
+  std::string description;
+  ArchiveContents contents;
+};
+
+// Takes the whole records at the front of `pending` into the answer; false
+// when one is malformed.
+bool TakeRecords(std::string& pending, ChildAnswer& answer) {
+  std::string_view in = pending;
+  while (in.size() >= 5) {
+    uint32_t length = 0;
+    std::string_view header = in.substr(1);
+    Take(header, length);
+    if (in.size() < 5 + static_cast<std::size_t>(length)) break;
+    const std::string_view payload = in.substr(5, length);
+    switch (static_cast<Record>(in[0])) {
+      case Record::Format: answer.contents.format = std::string(payload); break;
+      case Record::Description: answer.description = std::string(payload); break;
+      case Record::Member: {
+        ArchiveMember member;
+        if (!DecodeMember(payload, member) ||
+            answer.contents.members.size() >= static_cast<std::size_t>(kArchiveEntriesRead)) {
+          return false;
+        }
+        answer.contents.members.push_back(std::move(member));
+        break;
+      }
+      case Record::Result:
+        if (payload.size() != 1 || static_cast<uint8_t>(payload[0]) > static_cast<uint8_t>(ArchiveResult::NotOpened)) {
+          return false;
+        }
+        answer.result = static_cast<ArchiveResult>(payload[0]);
+        answer.ended = true;
+        break;
+      default: return false;
+    }
+    in.remove_prefix(5 + length);
+  }
+  pending.erase(0, pending.size() - in.size());
+  return true;
+}
+
+int64_t MonotonicMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads the child's records until it closes the pipe, the deadline passes or
+// it sends more than the program takes; false when the child is to be
+// stopped (it is still running, or it sent something malformed).
+bool ReadChild(int fd, ChildAnswer& answer) {
+  const int64_t deadline = MonotonicMilliseconds() + kChildWaitMilliseconds;
+  std::string pending;
+  std::size_t total = 0;
+  char buffer[kReadBlock];
+  for (;;) {
+    const int64_t left = deadline - MonotonicMilliseconds();
+    if (left <= 0) return false;
+    struct pollfd wait {fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count == 0;
+    total += static_cast<std::size_t>(count);
+    if (total > kChildOutputBytes) return false;
+    pending.append(buffer, static_cast<std::size_t>(count));
+    if (!TakeRecords(pending, answer)) return false;
+  }
+}
+
+// The child's bound on data memory: what the program has now and
+// kChildMemory more.
+rlim_t ChildDataLimit() {
+  int64_t used = -1;
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[4096];
+    const ssize_t count = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (count > 0) used = KilobyteField(std::string_view(text, static_cast<std::size_t>(count)), "VmData");
+  }
+  return used < 0 ? RLIM_INFINITY : static_cast<rlim_t>(used + kChildMemory);
+}
+
+// In the child: the limits, the walk, the records, the end.
+[[noreturn]] void RunChild(int archiveFd, int out, rlim_t dataLimit, bool listing) {
+  for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) std::signal(sig, SIG_DFL);
+  const struct rlimit cpu {kChildCpuSeconds, kChildCpuSeconds};
+  setrlimit(RLIMIT_CPU, &cpu);
+  if (dataLimit != RLIM_INFINITY) {
+    const struct rlimit data {dataLimit, dataLimit};
+    setrlimit(RLIMIT_DATA, &data);
+  }
+  const struct rlimit noCore {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  Source source;
+  source.fd = archiveFd;
+  ArchiveResult result;
+  if (listing) {
+    result = ListWalk(
+        source, [out](const std::string& format) { SendRecord(out, Record::Format, format); },
+        [out](const ArchiveMember& member) { SendRecord(out, Record::Member, EncodedMember(member)); });
+  } else {
+    std::string bytes;
+    result = DescriptionWalk(source, bytes);
+    if (result == ArchiveResult::Read) SendRecord(out, Record::Description, bytes);
+  }
+  SendRecord(out, Record::Result, std::string(1, static_cast<char>(result)));
+  _exit(0);
+}
+
+// Opens the archive and reads it in a child; the answer, or OverBound when
+// the child had to be stopped or was stopped by its limits, Unreadable when
+// it failed in another way.
+ArchiveResult ReadInChild(const std::string& dosPath, bool listing, ChildAnswer& answer) {
+  int archiveFd = -1;
+  const int error = detail::OpenExisting(dosPath, O_RDONLY, archiveFd);
+  if (error != kOk) {
+    SetIoResult(error);
+    return ArchiveResult::NotOpened;
+  }
+  SetIoResult(kOk);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    close(archiveFd);
+    return ArchiveResult::OverBound;
+  }
+  const rlim_t dataLimit = ChildDataLimit();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    RunChild(archiveFd, pipeFds[1], dataLimit, listing);
+  }
+  close(pipeFds[1]);
+  close(archiveFd);
+  if (child < 0) {
+    close(pipeFds[0]);
+    return ArchiveResult::OverBound;
+  }
+  const bool finished = ReadChild(pipeFds[0], answer);
+  close(pipeFds[0]);
+  if (!finished) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (finished && answer.ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) return answer.result;
+  // Stopped by a bound (its processor time, the deadline, its memory, which
+  // ends in a failed allocation), or it crashed on the archive.
+  const bool bounded = !finished || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU ||
+                                                            WTERMSIG(status) == SIGKILL));
+  return bounded ? ArchiveResult::OverBound : ArchiveResult::Unreadable;
+}
+
+}  // namespace
+
+ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& bytes) {
+  bytes.clear();
+  ChildAnswer answer;
+  const ArchiveResult result = ReadInChild(dosPath, false, answer);
+  if (result == ArchiveResult::Read) bytes = std::move(answer.description);
+  return result;
+}
+
+ArchiveResult ListArchive(const std::string& dosPath, ArchiveContents& contents) {
+  contents = ArchiveContents{};
+  ChildAnswer answer;
+  const ArchiveResult result = ReadInChild(dosPath, true, answer);
+  if (result == ArchiveResult::Read || result == ArchiveResult::OverBound || result == ArchiveResult::Unreadable) {
+    contents = std::move(answer.contents);
+  }
+  return result;
+}
+
+ArchiveResult ArchiveDescriptionOfBytes(std::string_view archive, std::string& bytes) {
+  Source source;
+  source.memory = archive;
+  return DescriptionWalk(source, bytes);
+}
+
+ArchiveResult ArchiveContentsOfBytes(std::string_view archive, ArchiveContents& contents) {
+  contents = ArchiveContents{};
+  Source source;
+  source.memory = archive;
+  const ArchiveResult result = ListWalk(
+      source, [&contents](const std::string& format) { contents.format = format; },
+      [&contents](const ArchiveMember& member) { contents.members.push_back(member); });
+  if (result != ArchiveResult::Read && result != ArchiveResult::OverBound && result != ArchiveResult::Unreadable) {
+    contents = ArchiveContents{};
+  }
+  return result;
+}
+
+}  // namespace kvl::dos
