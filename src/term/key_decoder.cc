@@ -47,6 +47,67 @@ Shape MeasureSequence(std::string_view in) {
   return IsFinalByte(in[i]) ? Shape{Shape::Complete, i + 1} : Shape{};
 }
 
+// Terminal answers that are strings: OSC, DCS, APC, PM and SOS, by their
+// 7-bit (ESC and a letter) or 8-bit introducer, to ST (ESC \ or 0x9c) or BEL.
+// A string that has not ended within this many bytes, introducer included,
+// ends there.
+constexpr std::size_t kMaxStringBytes = 4096;
+constexpr char kBel = '\x07';
+constexpr char kSt = '\x9c';
+
+// The length of the string introducer at the head of the input: 2, 1, or 0
+// when none is there (or the head is an ESC whose next byte is still to come).
+std::size_t StringIntroducer(std::string_view in) {
+  switch (static_cast<uint8_t>(in[0])) {
+    case 0x9d: case 0x90: case 0x9f: case 0x9e: case 0x98:
+      return 1;
+    case 0x1b:
+      if (in.size() < 2) return 0;
+      switch (in[1]) {
+        case ']': case 'P': case '_': case '^': case 'X':
+          return 2;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}
+
+// Measures the string that starts the input after its introducer. The 8-bit
+// ST ends only a string with an 8-bit introducer: in a 7-bit one it may be a
+// byte of a UTF-8 character.
+Shape MeasureString(std::string_view in, std::size_t introducer) {
+  const std::size_t limit = std::min(in.size(), kMaxStringBytes);
+  for (std::size_t i = introducer; i < limit; ++i) {
+    if (in[i] == kBel || (in[i] == kSt && introducer == 1)) return {Shape::Complete, i + 1};
+    if (in[i] == kEsc && i + 1 < in.size() && in[i + 1] == '\\') return {Shape::Complete, i + 2};
+  }
+  if (in.size() >= kMaxStringBytes) return {Shape::Complete, kMaxStringBytes};
+  return {Shape::Unfinished};
+}
+
+// The length of the UTF-8 sequence its lead byte starts (0: not a lead).
+std::size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xc0) == 0x80; }
+
+// How many bytes at the head of the input form one UTF-8 character (its
+// bytes go out as keys, together, so that none of them is taken for a C1
+// code); 1 when they do not, 0 when more bytes may still complete it.
+std::size_t Utf8Character(std::string_view in, bool final) {
+  const std::size_t length = Utf8Length(static_cast<uint8_t>(in[0]));
+  std::size_t i = 1;
+  while (i < length && i < in.size() && IsContinuation(in[i])) ++i;
+  if (i == length) return length;
+  if (i == in.size() && !final) return 0;
+  return 1;
+}
+
 }  // namespace
 
 std::string PcKey(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
@@ -89,6 +150,25 @@ std::string KeyDecoder::UnmodifiedKeys(std::string_view sequence) const {
 std::size_t KeyDecoder::Decode(std::string_view pending, bool final, std::string& keys) const {
   if (pending.empty()) return 0;
   const char head = pending.front();
+  if (head == '\0') {
+    // A PC key pair the caller sends itself: its scan code is never the start
+    // of anything.
+    if (pending.size() >= 2) {
+      keys.append(pending.substr(0, 2));
+      return 2;
+    }
+    if (!final) return 0;
+  }
+  if (const std::size_t introducer = StringIntroducer(pending); introducer > 0) {
+    const Shape string = MeasureString(pending, introducer);
+    if (string.kind == Shape::Complete) return string.length;
+    return final ? pending.size() : 0;
+  }
+  if (const std::size_t length = Utf8Length(static_cast<uint8_t>(head)); length > 0) {
+    const std::size_t character = Utf8Character(pending, final);
+    keys.append(pending.substr(0, character));
+    return character;
+  }
   if (head != kEsc && !leads_.test(static_cast<unsigned char>(head))) {
     keys += head;
     return 1;

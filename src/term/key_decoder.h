@@ -51,6 +51,14 @@ class KeyDecoder {
   // forms with a modifier (ESC [ 1 ; m X and ESC [ n ; m ~) give the key of
   // the form without it (ESC [ X or ESC O X, ESC [ n ~), unless the table
   // names the modified form itself (Ctrl-Left and Ctrl-Right).
+  //
+  // A string a terminal sends as an answer (OSC, DCS, APC, PM, SOS: ESC ],
+  // ESC P, ESC _, ESC ^, ESC X or the 8-bit codes 0x9d, 0x90, 0x9f, 0x9e,
+  // 0x98) is used up whole, to BEL or ST, and gives no key; one that has not
+  // ended within 4 KiB ends there, and one cut off by `final` is used up as
+  // far as it came. A UTF-8 character and a PC key pair (0 and a byte) are
+  // taken together and go out as their bytes, so that none of their bytes is
+  // taken for the start of a string or a sequence.
   std::size_t Decode(std::string_view pending, bool final, std::string& keys) const;
 
  private:

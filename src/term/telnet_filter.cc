@@ -1,4 +1,4 @@
-// Telnet commands and the ends of telnet Enters taken out of a caller's byte stream.
+// Telnet commands and the ends of telnet Enters (CR NUL, CR LF) taken out of a caller's byte stream.
 #include "term/telnet_filter.h"
 
 namespace kvl {
@@ -10,8 +10,13 @@ constexpr uint8_t kDont = 254;
 constexpr uint8_t kSb = 250;
 constexpr uint8_t kSe = 240;
 
-// The byte a telnet client sends after the CR of its Enter.
-bool IsEnterEnd(char c) { return c == '\0'; }
+// A subnegotiation, IAC SB included, that has not met its IAC SE within
+// this many bytes is over: later input is keys again.
+constexpr std::size_t kMaxSubnegotiation = 4096;
+
+// The bytes a telnet client sends after the CR of its Enter: NUL, or LF in
+// line mode (the NVT newline).
+bool IsEnterEnd(char c) { return c == '\0' || c == '\n'; }
 
 }  // namespace
 
@@ -40,6 +45,7 @@ void TelnetFilter::TakeCommands(std::string_view bytes, std::string& read) {
           state_ = State::Option;
         } else if (b == kSb) {
           state_ = State::Sub;
+          subLength_ = 2;
         } else {
           state_ = State::Data;  // NOP, IP, AYT, GA and the rest: two bytes
         }
@@ -49,10 +55,12 @@ void TelnetFilter::TakeCommands(std::string_view bytes, std::string& read) {
         break;
       case State::Sub:
         if (b == kIac) state_ = State::SubCommand;
+        if (++subLength_ >= kMaxSubnegotiation) state_ = State::Data;
         break;
       case State::SubCommand:
         // IAC IAC inside is a 255 of the subnegotiation's data.
         state_ = b == kSe ? State::Data : State::Sub;
+        if (++subLength_ >= kMaxSubnegotiation) state_ = State::Data;
         break;
     }
   }

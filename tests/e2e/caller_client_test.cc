@@ -86,6 +86,56 @@ TEST_F(CallerClientTest, DoorwayKeyPairsRightAfterAnEnterAreTheirKeys) {
   EXPECT_EQ(session.Wait(), 0);
 }
 
+// A telnet client in line mode sends CR LF for Enter, in one write: the LF is
+// part of the Enter and does not answer the "press any key" after it.
+TEST_F(CallerClientTest, CrLfIsOneEnter) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r\n"));
+  ASSERT_TRUE(session.Send("F"));
+  ASSERT_TRUE(session.Send("nosuchfile\r\n"));
+  EXPECT_NE(session.Screen().RowTrimmed(24).find("NOT FOUND"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("x"));
+  EXPECT_EQ(session.Screen().RowTrimmed(24).find("NOT FOUND"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt) << session.Screen().Dump();
+  EXPECT_FALSE(session.Send("Q\r\n"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
+// Letters of a UTF-8 keyboard and terminal answers that are strings run no
+// command: pi (207 128) would be End, Cyrillic A (208 144) Down, U+04C1
+// (211 129) Del; the colour answer's ] 1 1 ; r would move the cursor and open
+// the rename field, the DCS answer's letters would do more.
+TEST_F(CallerClientTest, Utf8LettersAndTerminalStringsRunNoCommand) {
+  const std::string before = bbs_.ReadFile("FILES/MAIN/FILES.BBS");
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  const std::string shown = session.Screen().Dump();
+  for (const std::string sent : {"\xcf\x80", "\xd0\x90", "\xd3\x81", "\xc3\xa9\xc3\x96",
+                                 "\x1b]11;rgb:0000/0000/0000\x1b\\", "\x1b]10;rgb:ffff/ffff/ffff\x07",
+                                 "\x1bP1$r0;1m\x1b\\", "\x1b_Gi=31;OK\x1b\\", "\x9d" "11;rgb:0/0/0\x9c"}) {
+    ASSERT_TRUE(session.Send(sent));
+    EXPECT_EQ(session.Screen().Dump(), shown) << testing::PrintToString(sent);
+  }
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt) << session.Screen().Dump();
+  EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"), before);
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
+// A subnegotiation that never gets its IAC SE swallows 4 KiB at most.
+TEST_F(CallerClientTest, AnUnendedSubnegotiationEndsAfterFourKilobytes) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.WaitForKeyWait());
+  ASSERT_TRUE(session.Send("\xff\xfa\x18" + std::string(4093, 'x')));
+  ASSERT_TRUE(session.Send("1\r"));
+  EXPECT_TRUE(ScreenShows(session.Screen(), "FILE01.ZIP")) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
 TEST_F(CallerClientTest, TelnetNegotiationIsNoCommand) {
   const std::string before = bbs_.ReadFile("FILES/NEW/FILES.BBS");
   ProgramSession session({}, Env(), StartDir());

@@ -205,6 +205,12 @@ void RemoteKeySeeds(Corpus& corpus) {
   seeds["telnet"] = iac + "\xfb\x01" + "a" + iac + "\xfa\x18" + "xterm" + iac + iac + iac + "\xf0" + "b" + iac + iac +
                     iac + "\xf1" + "c\r" + std::string(1, '\0') + "d\r\n" + kEsc + "[A" + std::string(4070, 'e') + iac +
                     "\xfa\x1f" + std::string(20, 'w') + iac + "\xf0" + "\r" + std::string(1, '\0');
+  // Terminal answers that are strings (OSC to BEL and to ST, DCS, an 8-bit
+  // APC, one past the bound), UTF-8 letters with C1 bytes inside, a key pair
+  // with a scan code of 128 or more, and Enters split between reads.
+  seeds["strings-and-letters"] = kEsc + "]11;rgb:0/0/0\x07" + "a" + kEsc + "P1$r0m" + kEsc + "\\" + "\x9f" + "G\x9c" +
+                                 "\xd0\x90\xc3\xa9" + std::string("\0\x9d", 2) + "b" + kEsc + "]" +
+                                 std::string(4100, 'o') + "\r" + std::string(4095, 'c') + "\r" + std::string("\0P", 2);
 }
 
 void LocalKeySeeds(Corpus& corpus) {

@@ -92,6 +92,27 @@ TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
       {esc + "[12;4", "\x1b[12;4"},
       {esc + "O", "\x1bO"},
       {std::string("\0H", 2), test::kUp},  // a pair the caller sends itself
+      // Terminal answers that are strings are dropped whole: OSC to BEL or ST,
+      // DCS, APC, PM and SOS to ST, in their 7-bit and 8-bit forms.
+      {"a" + esc + "]11;rgb:0000/0000/0000\x07" "b", "ab"},
+      {esc + "]10;?" + esc + "\\R", "R"},
+      {esc + "P1$r0m" + esc + "\\x", "x"},
+      {esc + "_Gi=1;OK" + esc + "\\" + esc + "[A", test::kUp},
+      {esc + "^private" + esc + "\\y", "y"},
+      {esc + "Xstring" + esc + "\\z", "z"},
+      {"\x9d" "0;title\x9c" "k", "k"},
+      {"\x90" "1+r\x9c" "\x9f" "apc\x07" "\x9e" "pm\x9c" "\x98" "sos\x9c" "m", "m"},
+      // One cut off by the end of the input is dropped too.
+      {esc + "]52;c;cmVuYW1l", ""},
+      // A string longer than the bound ends there; what follows is keys.
+      // (4 KiB with its ESC ]).
+      {esc + "]" + std::string(4100, 'r') + "\x07", std::string(6, 'r') + "\x07"},
+      // UTF-8 letters arrive as their bytes, even when one of them is a C1
+      // code (the second byte of Cyrillic A is 0x90, DCS).
+      {"\xd0\x90" "b", "\xd0\x90" "b"},
+      {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"},
+      // So do a PC key pair's scan codes of 128 and more (Alt-Right is 157).
+      {std::string("\0\x9d", 2) + "q", std::string("\0\x9d", 2) + "q"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeysRead(c.sent), c.got) << "sent " << testing::PrintToString(c.sent);
@@ -171,6 +192,18 @@ TEST(RemoteKeysTest, DelCrNulAndTelnetCommands) {
       // A command between CR and NUL: in one read the NUL is still the
       // Enter's, in a later read with a byte behind it a key pair's.
       {{"\r\xff\xf1\0!"s}, "\r!"},
+      // CR LF, a telnet client's Enter in line mode (and the NVT newline), by
+      // the same rule; a lone LF is the key 10.
+      {{"\r\n"}, "\r"},
+      {{"zz\r\nQ"}, "zz\rQ"},
+      {{"\r", "\n"}, "\r"},
+      {{"\r", "\nx"}, "\r\nx"},
+      {{"\n"}, "\n"},
+      {{"a\n\n"}, "a\n\n"},
+      // A subnegotiation without its IAC SE ends after 4 KiB (with its IAC
+      // SB).
+      {{"\xff\xfa\x18" + std::string(4093, 'x'), "ok"}, "ok"},
+      {{"\xff\xfa\x18" + std::string(4000, 'x'), std::string(100, 'x')}, std::string(7, 'x')},
       {{"\r\xff", "\xf1\0!"s}, "\r" + std::string("\0!", 2)},
       {{"\r", "\xff\xf1", "\0"s}, "\r"},
   };

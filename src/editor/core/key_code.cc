@@ -7,6 +7,9 @@ namespace kvl {
 
 KeyCode CommandKeyOf(uint8_t first, bool secondWaiting, uint8_t second) {
   KeyCode code = first;
+  // A byte of 128 or more on its own is no key of the PC keyboard: a UTF-8
+  // keyboard sends such bytes for its letters.
+  if (first >= 128) return kNoCommand;
   if (first == 0) {
     // A lone 0 stays 0; a scan code of 128 or more has no command code.
     code = (secondWaiting && second < 128) ? static_cast<KeyCode>(128 + second) : kNoCommand;

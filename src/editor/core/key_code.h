@@ -8,8 +8,9 @@ namespace kvl {
 
 using KeyCode = uint8_t;
 
-// A key that selects no command (a lone 0, or an extended key whose scan code
-// does not fit the code space).
+// A key that selects no command (a lone 0, an extended key whose scan code
+// does not fit the code space, or a byte of 128 or more that is not the
+// second half of a PC key pair).
 inline constexpr KeyCode kNoCommand = 0;
 
 // Extended keys as command codes (128 + scan code).

@@ -399,9 +399,10 @@ TEST_F(FieldEditorTest, CursorMovingBytesAreShownAsPointsAndKept) {
 TEST_F(FieldEditorTest, EnterIsTheOnlyWayOut) {
   // Without Enter the keys run out: the link is gone, and the field gives
   // back the text as it stands instead of waiting for ever.
-  const FieldRun run = Edit("abc", 10, kEsc + "x" + kEsc + "X");
+  // (ESC X in one read would start a terminal's SOS string.)
+  const FieldRun run = Edit("abc", 10, kEsc + "x" + kEsc + "Y");
   EXPECT_TRUE(run.callerGone);
-  EXPECT_EQ(run.text, "xXc");
+  EXPECT_EQ(run.text, "xYc");
 }
 
 }  // namespace

@@ -92,11 +92,18 @@ TEST_F(EditorLoopTest, HomeOnLineOneAndEndOnTheLastLineDrawNothing) {
   EXPECT_EQ(Run("7Q").output, ignored);
 }
 
-TEST_F(EditorLoopTest, PlainCodesAbove127UseTheSameTable) {
+// A byte of 128 or more that is not the second half of a PC key pair is no
+// command: UTF-8 keyboards send such bytes for letters (Cyrillic A is 208 144,
+// Greek pi 207 128, and 199, 208, 209, 211 would be Home, Down, PgDn, Del).
+TEST_F(EditorLoopTest, PlainCodesAbove127SelectNothing) {
   MakeFiles(100);
-  EXPECT_EQ(Run(kEnd + "\xc7" + "Q").currentLine, 1);   // 199: Home
-  EXPECT_EQ(Run("\xd0\xd0" "Q").currentLine, 3);         // 208: Down
-  EXPECT_EQ(Run("\xd1" "Q").topLine, 22);                // 209: PgDn
+  for (const std::string typed : {"\xc7", "\xd0\x90", "\xcf\x80", "\xd1", "\xd3", "\xd0\xd0"}) {
+    const EditorRun run = Run(kEnd + typed + "Q");
+    EXPECT_EQ(run.currentLine, 100) << testing::PrintToString(typed);
+    // Each byte does what a key that selects nothing does.
+    EXPECT_EQ(Run(typed + "Q").output, Run(std::string(typed.size(), '4') + "Q").output)
+        << testing::PrintToString(typed);
+  }
 }
 
 TEST_F(EditorLoopTest, LowerCaseQuits) {

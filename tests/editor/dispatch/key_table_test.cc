@@ -23,8 +23,10 @@ TEST(KeyCodeTest, CommandKeyOf) {
   const Case cases[] = {
       {'a', false, 0, 'A'},   {'z', false, 0, 'Z'},   {'q', false, 0, 'Q'},
       {'Q', false, 0, 'Q'},   {'{', false, 0, '{'},   {'`', false, 0, '`'},
-      {'4', false, 0, '4'},   {16, false, 0, 16},     {199, false, 0, 199},  // plain 199 is Home
-      {225, false, 0, 225},   {0, true, 72, kKeyUp},  {0, true, 80, kKeyDown},
+      {'4', false, 0, '4'},   {16, false, 0, 16},
+      // A plain code of 128 or more (a UTF-8 letter's byte) is no command.
+      {199, false, 0, kNoCommand}, {211, false, 0, kNoCommand}, {128, false, 0, kNoCommand},
+      {225, false, 0, kNoCommand}, {0, true, 72, kKeyUp},  {0, true, 80, kKeyDown},
       {0, true, 71, kKeyHome}, {0, true, 79, kKeyEnd}, {0, true, 59, kKeyF1},
       {0, true, 64, kKeyF6},  {0, true, 25, kKeyAltP}, {0, true, 49, kKeyAltN},
       {0, true, 83, kKeyDel}, {0, true, 127, 255},
