@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
+#include "platform/session_access.h"
 #include "platform/text_file.h"
 #include "records/config_file.h"
 #include "records/settings.h"
@@ -69,6 +70,7 @@ class Collected {
 // One area loaded for the count.
 struct AreaCount {
   bool loaded = false;
+  std::string accessProblem;  // what a session could not do there ("" none)
   bool catalogueMissing = false;
   int present = 0;
   int missing = 0;
@@ -88,6 +90,9 @@ AreaCount CountArea(const std::string& folder, Collected& collected) {
   settings.AdoptAll = adoptAll;
   ActiveTerminal().Flush();
   count.messages = collected.Take();
+  std::vector<std::string> catalogues = {"FILES.BBS"};
+  if (settings.AreaSource == AreaSourceKind::SystemBbs) catalogues.push_back("DIR.BBS");
+  count.accessProblem = dos::SessionAccessProblem(folder, catalogues);
   count.loaded = result == 0;
   count.catalogueMissing = listing.FilesBbsMissing;
   for (int line = 1; count.loaded && line <= listing.Count; ++line) {
@@ -212,12 +217,17 @@ void ReportArea(const AreaPathCheck& area, const AreaCount* count, Problems& pro
   if (!count->loaded) {
     Line("  " + host + ": found, but the area cannot be loaded");
     for (const std::string& message : count->messages) Line("    " + message);
+    if (!count->accessProblem.empty()) Line("    as " + dos::RunningUser() + ": " + count->accessProblem);
     ++problems.areas;
     return;
   }
   Line("  " + host + ": found; " + Plural(count->present, "file present", "files present") + ", " +
        Plural(count->missing, "missing", "missing") + ", " + Plural(count->orphans, "orphan", "orphans") +
        (count->catalogueMissing ? " (no FILES.BBS yet)" : ""));
+  if (!count->accessProblem.empty()) {
+    Line("  a session as " + dos::RunningUser() + " would fail here: " + count->accessProblem);
+    ++problems.areas;
+  }
 }
 
 // True for the line start-up wrote about an area it took out.
@@ -250,6 +260,7 @@ int RunSetUpCheck() {
 
   UseTerminal(MakeTextTerminal(STDOUT_FILENO));
   Line(std::string("KARVEL Version ") + kVersion + ": set-up check (nothing is changed)");
+  Line("Checked as: " + dos::RunningUser() + ", who must be the user the door or cron job runs as");
   Problems problems;
   if (report.drivesReady) {
     ReportDrives();

@@ -2,11 +2,15 @@
 // set-up and of a broken one, its exit codes, and that it changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/session_access.h"
+#include "support/ordinary_user.h"
 #include "support/screen.h"
 #include "support/system_files.h"
 #include "support/temp_bbs.h"
@@ -206,6 +210,56 @@ TEST_F(SetUpCheckTest, AKarvelCfgInTheBbsDirectoryNamedFromElsewhereIsNotRead) {
   EXPECT_EQ(result.output.find("NOT read"), std::string::npos) << result.output;
   EXPECT_TRUE(Has(result, "karvel.cfg: read C:\\BBS\\karvel.cfg = " + bbs_.Root() + "/BBS/karvel.cfg, 1 line"))
       << result.output;
+}
+
+// The names in a host directory, sorted.
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Run as an ordinary user who may not write one area and may not read the
+// other's catalogue, the check says which areas a session would fail in and
+// why, and leaves nothing behind where it could write.
+TEST_F(SetUpCheckTest, AreasTheUserCannotWriteOrReadAreNamedWithTheReason) {
+  std::filesystem::rename(bbs_.Host("FILES/UPLOADS"), bbs_.Host("files/UPLOADS"));
+  std::filesystem::remove(bbs_.Host("FILES"));
+  bbs_.WriteFile("files/games/FILES.BBS", "CHESS.ZIP  Chess\r\n");
+  const std::vector<std::string> before = Names(bbs_.Host("files/games"));
+  const std::string report = bbs_.Root() + "/report.txt";
+  const std::string userFile = bbs_.Root() + "/user.txt";
+  std::string why;
+  const int code = AsOrdinaryUser(
+      bbs_.Root(),
+      [&] {
+        std::filesystem::permissions(bbs_.Host("files/UPLOADS"), std::filesystem::perms(0555));
+        std::filesystem::permissions(bbs_.Host("files/games/FILES.BBS"), std::filesystem::perms(0));
+        const ProgramResult result = Check();
+        std::ofstream(report) << result.output;
+        std::ofstream(userFile) << dos::RunningUser();
+        std::filesystem::permissions(bbs_.Host("files/UPLOADS"), std::filesystem::perms(0755));
+        return result.exitCode;
+      },
+      &why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 9);
+  ProgramResult result;
+  result.output = bbs_.ReadFile("report.txt");
+  const std::string user = bbs_.ReadFile("user.txt");
+  for (const std::string& line : std::vector<std::string>{
+           "Checked as: " + user + ", who must be the user the door or cron job runs as",
+           "  " + bbs_.Root() + "/files/UPLOADS: found; 1 file present, 1 missing, 1 orphan",
+           "  a session as " + user + " would fail here: cannot create files in it: Permission denied",
+           // The loader takes a catalogue it cannot open for none.
+           "  " + bbs_.Root() + "/files/games: found; 0 files present, 0 missing, 1 orphan (no FILES.BBS yet)",
+           "  a session as " + user + " would fail here: cannot read FILES.BBS: Permission denied",
+           "Result: 2 areas not usable (exit code 9)",
+       }) {
+    EXPECT_TRUE(Has(result, line)) << line << "\n" << result.output;
+  }
+  EXPECT_EQ(Names(bbs_.Host("files/games")), before);
 }
 
 }  // namespace
