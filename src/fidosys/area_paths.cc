@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/drives.h"
+#include "platform/held_directories.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
 
@@ -106,6 +107,8 @@ bool CheckArea(AreaRecord& record, const std::string& path, const std::string& c
     usable = false;
   }
   if (!usable) return false;
+  // From now on the area is this directory, whatever its path names later.
+  dos::HoldDirectory(tested);
 
   // The folder is shown to the operator (the editor's header, the menu): its
   // directories keep the case they have on disk, as every other DOS path
@@ -164,6 +167,8 @@ bool ResolveAreaPaths(AreaTable& areas, const ReaderNotes& notes, bool& problem,
                       std::vector<AreaPathCheck>* checks) {
   // The directories that hold the areas are resolved once for all of them.
   dos::LookupScope scope;
+  // The areas are the directories this check finds.
+  dos::ReleaseHeldDirectories();
   const std::string cur = dos::GetCurrentDir(0);
   dos::TakeIoResult();
   for (int slot = 0; slot <= areas.LastArea; ++slot) {

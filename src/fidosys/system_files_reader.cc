@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "records/config_file.h"
+#include "records/settings.h"
 #include "platform/byte_file.h"
 #include "platform/dir_search.h"
+#include "platform/held_directories.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "term/terminal.h"
@@ -38,20 +40,40 @@ int HexDigitValue(char c) {
 
 // The first line of the area's DIR.BBS, "" when it cannot be read; origin
 // receives what the file was.
-std::string DirBbsDescription(const std::string& path, dos::FileOrigin& origin) {
+std::string DirBbsDescription(const std::string& path, dos::FileOrigin& origin, dos::Reach reach) {
   std::string name = path;
   if (name.empty() || name.back() != '\\') name += '\\';
   name += "dir.bbs";
   name = name.substr(0, 64);
   std::string line;
   dos::TextReader reader;
-  if (reader.Open(name)) {
+  if (reader.Open(name, reach)) {
     if (!reader.ReadLine(line, 70)) line.clear();
     if (reader.ReadRest()) origin = reader.ReadOrigin();
     reader.Close();
   }
   dos::TakeIoResult();  // a DIR.BBS that cannot be read just gives no description
   return line;
+}
+
+// DIR.BBS is read in either case: it is written back where the source calls
+// for it, and must then be known. Without sysop rights it is read only from
+// the directories of the table's areas: a DIR.BBS that is a link to a file
+// elsewhere cannot be read, and gives no description.
+// paths: each area's whole path, by slot.
+void ReadDirBbsFiles(const SystemFileKind& kind, AreaTable& areas, const std::vector<std::string>& paths) {
+  const dos::Reach reach = settings.Sysop ? dos::Reach::Anywhere : dos::Reach::HeldDirectories;
+  if (reach == dos::Reach::HeldDirectories) {
+    for (int area = 0; area <= areas.LastArea; ++area) {
+      if (areas.HasArea(area)) dos::HoldDirectory(paths[static_cast<std::size_t>(area)]);
+    }
+  }
+  for (int area = 0; area <= areas.LastArea; ++area) {
+    AreaRecord* record = areas.Area(area);
+    if (record == nullptr) continue;
+    const std::string dirBbs = DirBbsDescription(paths[static_cast<std::size_t>(area)], record->DirBbsOrigin, reach);
+    if (!kind.hex) record->AreaDescription = dirBbs;
+  }
 }
 
 // Reads the first record of one file; false (and its line written) when a
@@ -93,6 +115,7 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
   }
 
   std::vector<unsigned char> record(kind.recordSize);
+  std::vector<std::string> paths(static_cast<std::size_t>(kind.lastArea) + 1);
   for (const dos::DirEntry& file : found) {
     const int area = SystemFileArea(file.name.str(), kind.hex);
     if (area < 0 || area > kind.lastArea) continue;
@@ -105,14 +128,12 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
     if (path.empty()) continue;
     auto taken = std::make_unique<AreaRecord>();
     taken->ParentPath = path;
-    // DIR.BBS is read in either case: it is written back where the source
-    // calls for it, and must then be known.
-    const std::string dirBbs = DirBbsDescription(path, taken->DirBbsOrigin);
-    taken->AreaDescription =
-        kind.hex ? FieldText(record.data() + kSystemDatDescriptionAt, kSystemDatDescriptionWidth) : dirBbs;
+    if (kind.hex) taken->AreaDescription = FieldText(record.data() + kSystemDatDescriptionAt, kSystemDatDescriptionWidth);
     areas.Slots[area] = std::move(taken);
+    paths[static_cast<std::size_t>(area)] = path;
     if (notes != nullptr) notes->KeepPath(area, path);
   }
+  ReadDirBbsFiles(kind, areas, paths);
 }
 
 }  // namespace

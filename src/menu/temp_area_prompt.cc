@@ -7,6 +7,7 @@
 
 #include "platform/drives.h"
 #include "platform/file_stamp.h"
+#include "platform/held_directories.h"
 #include "platform/io_result.h"
 #include "term/input.h"
 #include "term/io_error_text.h"
@@ -90,6 +91,7 @@ bool FillSlot(AreaTable& areas, int number) {
   // Its DIR.BBS as it is now, for the check before an edited description
   // is written there.
   record->DirBbsOrigin = dos::OriginOf(current + "\\DIR.BBS");
+  dos::HoldDirectory(current);
   areas.Slots[number] = std::move(record);
   return true;
 }

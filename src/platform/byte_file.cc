@@ -36,13 +36,13 @@ ByteFile::~ByteFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool ByteFile::OpenRead(const std::string& dosPath) {
+bool ByteFile::OpenRead(const std::string& dosPath, Reach reach) {
   if (fd_ >= 0) close(fd_);
   name_ = dosPath;
   writing_ = false;
   seen_ = SeenFile{};
   struct stat opened;
-  int error = detail::OpenExisting(dosPath, O_RDONLY, fd_, &seen_.host_, true, &opened);
+  int error = detail::OpenExisting(dosPath, O_RDONLY, fd_, &seen_.host_, true, &opened, reach);
   if (error != kOk) {
     seen_ = SeenFile{};
     return Fail(error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_ops.h"
+#include "platform/held_directories.h"
 
 namespace kvl::dos {
 
@@ -17,7 +18,9 @@ class ByteFile {
   ByteFile(const ByteFile&) = delete;
   ByteFile& operator=(const ByteFile&) = delete;
 
-  bool OpenRead(const std::string& dosPath);
+  // With Reach::HeldDirectories only a file directly in a held directory
+  // is read (held_directories.h); anything else fails with 5.
+  bool OpenRead(const std::string& dosPath, Reach reach = Reach::Anywhere);
   // Makes a new file for writing: 5 when the name exists in any form (never
   // through a link, never over another file). The name is stored in upper
   // case unless AsGiven.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/drive_map.h"
+#include "platform/held_directories.h"
 #include "platform/host_path.h"
 
 namespace kvl::dos {
@@ -144,6 +145,8 @@ bool InitDrives(const char* driveMap, std::string* message) {
     if (fromEnvironment != nullptr) text = fromEnvironment;
   }
   detail::ClearDrives();
+  // Directories held on the drives as they were go with them.
+  ReleaseHeldDirectories();
   if (!ParseDriveMap(text, message)) {
     detail::MapDrive('C', "/");
     detail::SetCurrentDriveLetter('C');

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/held_directory_table.h"
 #include "platform/host_calls.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
@@ -76,7 +77,7 @@ bool OpenWritten(const std::string& host, int flags, int& fd, struct stat& opene
 }  // namespace
 
 int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* hostPath, bool followLinks,
-                 struct stat* openedInfo) {
+                 struct stat* openedInfo, Reach reach) {
   fd = -1;
   ResolvedPath path;
   // The name as written is tried by the open itself.
@@ -112,6 +113,13 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
     error = OpenSeen(path.host, seen, flags, followLinks, fd, opened);
   }
   if (error != kOk) return error;
+  // Judged on what was opened: whatever a name led to in between, only a
+  // file of a held directory passes.
+  if (reach == Reach::HeldDirectories && !LiesInHeldDirectory(fd)) {
+    close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
   // Blocking again (no other status flag was set).
   fcntl(fd, F_SETFL, 0);
   if (hostPath != nullptr) *hostPath = path.host;

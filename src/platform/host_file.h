@@ -10,6 +10,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
+#include "platform/held_directories.h"
 
 namespace kvl::dos::detail {
 
@@ -21,9 +22,10 @@ bool IsReadOnly(const struct stat& info);
 // included), 3 for a missing parent, 5 for a directory or (when writing) a
 // read-only file, or another DOS error. With followLinks false a link is
 // refused (5). hostPath receives the host path opened, opened (when given)
-// the fstat of the file opened.
+// the fstat of the file opened. With Reach::HeldDirectories a file that is
+// no entry directly in a held directory is closed again (5).
 int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* hostPath = nullptr,
-                 bool followLinks = true, struct stat* opened = nullptr);
+                 bool followLinks = true, struct stat* opened = nullptr, Reach reach = Reach::Anywhere);
 // Makes a new file for writing (O_CREAT | O_EXCL | O_NOFOLLOW). 5 when the
 // name exists in any form (a file, a directory, a link, a dangling link, in
 // any case). A new name is stored in upper case unless AsGiven.

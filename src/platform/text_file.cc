@@ -35,7 +35,7 @@ TextReader::~TextReader() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool TextReader::Open(const std::string& dosPath) {
+bool TextReader::Open(const std::string& dosPath, Reach reach) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   name_ = dosPath;
@@ -46,7 +46,7 @@ bool TextReader::Open(const std::string& dosPath) {
   firstLineEnd_.clear();
   lineEndKnown_ = false;
   rawLength_ = 0;
-  const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_);
+  const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_, nullptr, true, nullptr, reach);
   if (error != kOk) return Fail(error);
   // Left uninitialised: only the pages a read fills are ever touched.
   if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);

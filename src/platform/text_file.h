@@ -14,6 +14,7 @@
 #include "platform/digest.h"
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
+#include "platform/held_directories.h"
 
 namespace kvl::dos {
 
@@ -24,7 +25,9 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  bool Open(const std::string& dosPath);
+  // With Reach::HeldDirectories only a file directly in a held directory
+  // is read (held_directories.h); anything else fails with 5.
+  bool Open(const std::string& dosPath, Reach reach = Reach::Anywhere);
   // True when no further character can be read (physical end or Ctrl-Z).
   bool Eof();
   // Reads the next line, at most maxLength characters of it. False at the end

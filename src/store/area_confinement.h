@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_directories.h"
 #include "records/area_table.h"
 
 namespace kvl {
@@ -33,5 +34,11 @@ class AreaConfinement {
 // rights; without them a link is followed only to a file inside an offered
 // area (a linked file elsewhere is outside what the caller may reach).
 bool MayReadThrough(const std::string& dosPath, const AreaTable& areas);
+
+// How far the caller's reads of an area's files reach: anywhere with sysop
+// rights; without them only files directly in the areas' directories (held
+// since the start-up check), judged on what was opened. A catalogue or file
+// that is a link to anything else cannot be read.
+dos::Reach CallerReach();
 
 }  // namespace kvl

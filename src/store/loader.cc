@@ -13,6 +13,7 @@
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
 #include "platform/text_file.h"
+#include "store/area_confinement.h"
 #include "store/archive_description.h"
 #include "store/catalogue_format.h"
 #include "store/catalogue_names.h"
@@ -207,7 +208,9 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       dos::LookupScope scope;
       result = ScanDirectory(folder, table);
       if (result != 0) return;
-      opened = reader.Open(folder + "\\files.bbs");
+      // Without sysop rights a catalogue that is a link out of the areas
+      // cannot be read, as a missing one.
+      opened = reader.Open(folder + "\\files.bbs", CallerReach());
     }
     if (opened) {
       dos::TakeIoResult();

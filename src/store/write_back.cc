@@ -7,6 +7,7 @@
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
 #include "platform/text_file.h"
+#include "store/area_confinement.h"
 #include "store/catalogue_merge.h"
 #include "store/catalogue_names.h"
 #include "store/dir_bbs_writer.h"
@@ -53,7 +54,7 @@ void NoteLinesTakenIn(int count) {
 std::string DescriptionOnDisk(const std::string& folder) {
   dos::TextReader reader;
   std::string line;
-  if (reader.Open(NamesFor(folder, "DIR", "$dir$.$$$").catalogue)) reader.ReadLine(line, 70);
+  if (reader.Open(NamesFor(folder, "DIR", "$dir$.$$$").catalogue, CallerReach())) reader.ReadLine(line, 70);
   dos::TakeIoResult();
   return line;
 }
@@ -80,7 +81,9 @@ class HeldCatalogue {
     if (reader_ && reader_->IsOpen() && SameFile(reader_->Stamp(), now)) return true;
     reader_ = std::make_unique<dos::TextReader>();
     if (!now.exists) return false;
-    const bool opened = reader_->Open(path_);
+    // Without sysop rights a catalogue that has become a link out of the
+    // areas is not held: nothing of it is read or taken in.
+    const bool opened = reader_->Open(path_, CallerReach());
     dos::TakeIoResult();
     return opened;
   }

@@ -112,5 +112,33 @@ TEST(SwitchCTest, HoldsWithTheSystemBbsSource) {
   EXPECT_EQ(session.HangUp(), kCallerGone);
 }
 
+// Without sysop rights a catalogue that is a link out of the areas cannot
+// be read: a private file linked in as FILES.BBS and as DIR.BBS shows
+// nowhere, neither in the area nor in the menu nor in an export.
+TEST(SwitchCTest, CataloguesLinkedOutOfTheAreasAreNotRead) {
+  TempBbs bbs;
+  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
+  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+  bbs.WriteFile("PRIVATE/SECRET", "SECRET.ZIP  confidential words\r\n");
+  ASSERT_EQ(chmod(bbs.Host("PRIVATE/SECRET").c_str(), 0600), 0);
+  for (const char* name : {"FILES/ONE/FILES.BBS", "FILES/ONE/DIR.BBS"}) {
+    ASSERT_EQ(symlink(bbs.Host("PRIVATE/SECRET").c_str(), bbs.Host(name).c_str()), 0);
+  }
+  ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", "C"}}, bbs.Host("BBS"));
+  ASSERT_TRUE(session.WaitForKeyWait());
+  ASSERT_TRUE(session.Send("1\r"));
+  EXPECT_NE(session.Screen().Dump().find("A.ZIP"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  ASSERT_TRUE(session.Send("S"));
+  ASSERT_TRUE(session.Send("1 1\r"));
+  ASSERT_TRUE(session.Send("C:\\FILES\\ONE\\LIST.TXT\r"));
+  EXPECT_EQ(session.HangUp(), kCallerGone);
+  EXPECT_EQ(session.Output().find("confidential"), std::string::npos);
+  EXPECT_EQ(session.Output().find("SECRET"), std::string::npos);
+  ASSERT_TRUE(bbs.Exists("FILES/ONE/LIST.TXT")) << session.Screen().Dump();
+  EXPECT_NE(bbs.ReadFile("FILES/ONE/LIST.TXT").find("Area 1"), std::string::npos);
+  EXPECT_EQ(bbs.ReadFile("FILES/ONE/LIST.TXT").find("confidential"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kvl::test

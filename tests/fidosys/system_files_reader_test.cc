@@ -76,6 +76,35 @@ TEST_F(SystemFilesReaderTest, DirBbsLineIsCutTo70) {
   EXPECT_EQ(Slot(areas, 3).AreaDescription, std::string(70, 'x'));
 }
 
+// Without sysop rights a DIR.BBS that is a link is read only when it leads
+// to a file in the directory of one of the table's areas: one that leads
+// out of them gives no description, and nothing of it is known.
+TEST_F(SystemFilesReaderTest, WithoutSysopADirBbsLinkedOutOfTheAreasGivesNoDescription) {
+  bbs_.WriteFile("SYSTEM1.BBS", SystemBbsBytes("C:\\ONE"));
+  bbs_.WriteFile("SYSTEM2.BBS", SystemBbsBytes("C:\\TWO"));
+  bbs_.WriteFile("TWO/DIR.BBS", "Second area\r\n");
+  bbs_.WriteFile("SECRET/PRIVATE", "private words\r\n");
+  bbs_.MakeDir("ONE");
+  for (const bool sysop : {false, true}) {
+    SCOPED_TRACE(sysop ? "as the sysop" : "a caller");
+    settings.Sysop = sysop;
+    const struct {
+      const char* target;
+      const char* description;
+      bool inAnArea;
+    } cases[] = {{"SECRET/PRIVATE", "private words", false}, {"TWO/DIR.BBS", "Second area", true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.target);
+      std::remove(bbs_.Host("ONE/DIR.BBS").c_str());
+      ASSERT_EQ(symlink(bbs_.Host(c.target).c_str(), bbs_.Host("ONE/DIR.BBS").c_str()), 0);
+      const AreaTable areas = ReadBbs(0);
+      const bool read = sysop || c.inAnArea;
+      EXPECT_EQ(Slot(areas, 1).AreaDescription, read ? c.description : "");
+      EXPECT_EQ(Slot(areas, 1).DirBbsOrigin.stamp.exists, read);
+    }
+  }
+}
+
 TEST_F(SystemFilesReaderTest, LaterFileOfTheSameNumberWins) {
   bbs_.WriteFile("SYSTEM01.BBS", SystemBbsBytes("C:\\FIRST"));
   bbs_.WriteFile("SYSTEM1.BBS", SystemBbsBytes("C:\\SECOND"));

@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/fault_injection.h"
 #include "platform/file_ops.h"
+#include "platform/held_directories.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
 #include "support/temp_bbs.h"
@@ -107,6 +108,45 @@ TEST(SpecialFilesTest, LinkOrCopyKeepsTheOriginal) {
   ASSERT_EQ(stat(bbs.Host("FILES.BAK").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
   EXPECT_FALSE(bbs.Exists("DIR.BAK"));
+}
+
+// Reach::HeldDirectories: only a file that is an entry directly in a held
+// directory is read, however the name led there; anything else, a link out
+// included, is a file that cannot be opened and nothing of it is read.
+TEST(SpecialFilesTest, AHeldReachOpensOnlyFilesOfTheHeldDirectories) {
+  TempBbs bbs;
+  bbs.WriteFile("AREA/PLAIN.TXT", "plain");
+  bbs.WriteFile("OTHER/SHARED.TXT", "shared");
+  bbs.WriteFile("SECRET/PRIVATE.TXT", "private");
+  bbs.MakeDir("AREA/SUB");
+  bbs.WriteFile("AREA/SUB/DEEP.TXT", "deep");
+  ASSERT_EQ(symlink(bbs.Host("OTHER/SHARED.TXT").c_str(), bbs.Host("AREA/IN.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(bbs.Host("SECRET/PRIVATE.TXT").c_str(), bbs.Host("AREA/OUT.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("SUB/DEEP.TXT", bbs.Host("AREA/DOWN.TXT").c_str()), 0);
+  ASSERT_TRUE(HoldDirectory("C:\\AREA"));
+  ASSERT_TRUE(HoldDirectory("C:\\other"));
+  ASSERT_TRUE(HoldDirectory("C:\\AREA\\..\\AREA"));  // held once
+  const struct {
+    const char* path;
+    bool opens;
+  } cases[] = {{"C:\\AREA\\PLAIN.TXT", true},    {"C:\\AREA\\IN.TXT", true},
+               {"C:\\AREA\\OUT.TXT", false},     {"C:\\AREA\\DOWN.TXT", false},
+               {"C:\\SECRET\\PRIVATE.TXT", false}, {"C:\\AREA\\SUB\\DEEP.TXT", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TextReader reader;
+    EXPECT_EQ(reader.Open(c.path, Reach::HeldDirectories), c.opens);
+    EXPECT_EQ(TakeIoResult(), c.opens ? kOk : kAccessDenied);
+    ByteFile bytes;
+    EXPECT_EQ(bytes.OpenRead(c.path, Reach::HeldDirectories), c.opens);
+    EXPECT_EQ(TakeIoResult(), c.opens ? kOk : kAccessDenied);
+    EXPECT_TRUE(reader.Open(c.path));  // Anywhere: as the name leads
+    TakeIoResult();
+  }
+  ReleaseHeldDirectories();
+  TextReader reader;
+  EXPECT_FALSE(reader.Open("C:\\AREA\\PLAIN.TXT", Reach::HeldDirectories));
+  EXPECT_EQ(TakeIoResult(), kAccessDenied);
 }
 
 // The program's own backup goes even when it is read-only (DeleteFile keeps

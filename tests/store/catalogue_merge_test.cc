@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/held_directories.h"
+#include "store/write_back.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -78,6 +82,31 @@ TEST_F(CatalogueMergeTest, LinesThatDoNotFitAreNotTakenIn) {
   Append("-- three\r\nORPHAN.ZIP  listed now\r\n");
   EXPECT_EQ(TakeIn(*listing), 2);
   EXPECT_EQ(Short(*listing), (std::vector<std::string>{"C -- one", "C -- two", "C -- three", "P ORPHAN.ZIP"}));
+}
+
+// Without sysop rights a FILES.BBS that becomes a link out of the areas
+// while the area is open is never taken in: the write-back writes the
+// listing as a regular file in the link's place; the link's target is
+// neither read into it nor touched.
+TEST_F(CatalogueMergeTest, ALinkOutOfTheAreasIsNeverTakenIn) {
+  bbs_.WriteFile("AREA/A.ZIP", "a");
+  bbs_.WriteFile("SECRET/PRIVATE", "SECRET.ZIP  private words\r\n");
+  ASSERT_TRUE(dos::HoldDirectory("C:\\AREA"));
+  settings.Sysop = false;
+  auto listing = LoadArea();
+  ASSERT_TRUE(listing->FilesBbsMissing);
+  listing->Changed = true;
+  ASSERT_EQ(symlink(bbs_.Host("SECRET/PRIVATE").c_str(), bbs_.Host("AREA/FILES.BBS").c_str()), 0);
+  InstallScreen("Y");
+  int result = -1;
+  WriteBackFilesBbs(*listing, "C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(screen_->Row(24).find("grew meanwhile"), std::string::npos);
+  struct stat made {};
+  ASSERT_EQ(lstat(bbs_.Host("AREA/FILES.BBS").c_str(), &made), 0);
+  EXPECT_TRUE(S_ISREG(made.st_mode));
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS").find("SECRET"), std::string::npos);
+  EXPECT_EQ(bbs_.ReadFile("SECRET/PRIVATE"), "SECRET.ZIP  private words\r\n");
 }
 
 }  // namespace

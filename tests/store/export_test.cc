@@ -13,6 +13,7 @@
 
 #include "platform/drives.h"
 #include "platform/fault_injection.h"
+#include "platform/held_directories.h"
 #include "store_fixture.h"
 
 namespace kvl {
@@ -256,6 +257,8 @@ TEST_F(ExportTest, DestinationLosesTrailingBlanksAndTakesSlashes) {
 
 TEST_F(ExportTest, WithoutSysopRightsOnlyAreaDirectoriesTakeTheExport) {
   settings.Sysop = false;
+  // As the start-up check holds them: the catalogues are read from there.
+  for (int n : {1, 3, 5, 7}) ASSERT_TRUE(dos::HoldDirectory(areas_.Area(n)->Folder()));
   bbs_.MakeDir("ELSEWHERE");
   struct Case {
     std::string statement;

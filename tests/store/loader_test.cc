@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/held_directories.h"
 #include "platform/lookup_scope.h"
 #include "store/catalogue_format.h"
 #include "store_fixture.h"
@@ -227,6 +228,37 @@ TEST_F(LoaderTest, WithoutCatalogueEveryFileIsAnOrphan) {
   ExpectMessage(24, "FILES.BBS not found", Error);
   EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
   EXPECT_EQ(screen_->Bg(), test::ColorsOf(Normal).bg);
+}
+
+// Without sysop rights a FILES.BBS that is a link out of the areas is a
+// catalogue that cannot be read: nothing of its target is listed, as if it
+// were missing. A link to another area's catalogue is read, and with sysop
+// rights every link is.
+TEST_F(LoaderTest, WithoutSysopACatalogueLinkedOutOfTheAreasIsNotRead) {
+  bbs_.WriteFile("AREA/ONE.ZIP", "1");
+  bbs_.WriteFile("SECRET/PRIVATE", "SECRET.ZIP  private words\r\n");
+  bbs_.WriteFile("OTHER/FILES.BBS", "ONE.ZIP  shared catalogue\r\n");
+  ASSERT_TRUE(dos::HoldDirectory("C:\\AREA"));
+  ASSERT_TRUE(dos::HoldDirectory("C:\\OTHER"));
+  const struct {
+    const char* target;
+    bool sysop;
+    bool read;
+  } cases[] = {{"SECRET/PRIVATE", false, false}, {"OTHER/FILES.BBS", false, true}, {"SECRET/PRIVATE", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + (c.sysop ? " as the sysop" : ""));
+    std::remove(bbs_.Host("AREA/FILES.BBS").c_str());
+    ASSERT_EQ(symlink(bbs_.Host(c.target).c_str(), bbs_.Host("AREA/FILES.BBS").c_str()), 0);
+    settings.Sysop = c.sysop;
+    InstallScreen();
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(listing->FilesBbsMissing, !c.read);
+    if (c.read) continue;
+    ExpectEntries(*listing, {{EntryKind::Orphan, "ONE.ZIP", "Orphan"}});
+    ExpectMessage(24, "FILES.BBS not found", Error);
+  }
 }
 
 TEST_F(LoaderTest, MessageClearsItsRowBeforeTakingTheErrorColours) {

@@ -1,0 +1,87 @@
+// The held area directories, and the test of an open file against them.
+#include "platform/held_directories.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/held_directory_table.h"
+#include "platform/host_path.h"
+#include "platform/io_result.h"
+
+namespace kvl::dos {
+namespace detail {
+namespace {
+
+std::vector<HeldDirectory> held;
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool IsHeld(const struct stat& directory) {
+  for (const HeldDirectory& dir : held) {
+    if (dir.device == directory.st_dev && dir.inode == directory.st_ino) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool LiesInHeldDirectory(int fd) {
+  struct stat opened;
+  if (fstat(fd, &opened) != 0) return false;
+  // Where the open file is now, as the kernel names it.
+  char where[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(self.c_str(), where, sizeof where - 1);
+  if (length <= 0 || where[0] != '/') return false;
+  const std::string_view path(where, static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  const std::string parent(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+  const std::string leaf(path.substr(slash + 1));
+  if (leaf.empty()) return false;
+  const int dir = open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  // The directory is a held one, and the entry it holds under that name is
+  // the very file that was opened (not another one renamed there since).
+  struct stat directory, entry;
+  const bool inside = fstat(dir, &directory) == 0 && IsHeld(directory) &&
+                      fstatat(dir, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, opened);
+  close(dir);
+  return inside;
+}
+
+const std::vector<HeldDirectory>& HeldDirectories() { return held; }
+
+}  // namespace detail
+
+bool HoldDirectory(const std::string& dosFolder) {
+  detail::ResolvedPath path;
+  if (detail::ResolvePath(dosFolder, path, false) != kOk || !path.exists) return false;
+  const int fd = open(path.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  const bool seen = fstat(fd, &info) == 0;
+  if (!seen || detail::IsHeld(info)) {
+    close(fd);
+    return seen;
+  }
+  detail::HeldDirectory dir;
+  dir.fd = fd;
+  dir.device = info.st_dev;
+  dir.inode = info.st_ino;
+  dir.drive = path.drive;
+  dir.parts = path.parts;
+  detail::held.push_back(std::move(dir));
+  return true;
+}
+
+void ReleaseHeldDirectories() {
+  for (const detail::HeldDirectory& dir : detail::held) close(dir.fd);
+  detail::held.clear();
+}
+
+}  // namespace kvl::dos
