@@ -24,18 +24,13 @@ constexpr int kListCells = 95;  // five to a row on rows 3 to 21
 constexpr std::size_t kRowWidth = 80;
 // The heap figure's units: bytes, then K, M and G of 1024 each.
 constexpr int kUnitCount = 4;
-constexpr int64_t kSixDigits = 999999;
 
-// The figure in the given unit or, when it has more than six digits there, in
-// the first larger unit where it has at most six (G at most); rounded down.
+// The figure in the given unit (0 bytes, then K, M and G, 1024 each; rounded
+// down), in decimal.
 std::string FigureText(int64_t bytes, int unit) {
   static constexpr const char* kUnitNames[kUnitCount] = {"", "K", "M", "G"};
   if (bytes < 0) bytes = 0;
   for (int i = 0; i < unit; ++i) bytes /= 1024;
-  while (bytes > kSixDigits && unit + 1 < kUnitCount) {
-    bytes /= 1024;
-    ++unit;
-  }
   return std::to_string(bytes) + kUnitNames[unit];
 }
 
@@ -159,8 +154,6 @@ void ShowAreaList(const AreaTable& areas) {
   }
 }
 
-std::string HeapFigureText(int64_t bytes) { return FigureText(bytes, 0); }
-
 std::string OptionWordsLine(int64_t heapBytes) {
   std::vector<std::string> words;
   if (settings.AdoptAll) words.push_back("AutoAdopt");
@@ -173,13 +166,13 @@ std::string OptionWordsLine(int64_t heapBytes) {
   words.push_back(settings.WriteEof ? "useEOF" : "noEOF");
   if (settings.LongDesc) words.push_back("Long Desc");
 
-  // The words two blanks apart with the six-digit figure; when that passes
-  // column 80, the figure in ever larger units (up to G), then all of it
-  // again with the words one blank apart. A line that still does not fit is
-  // cut at column 80.
+  // The words two blanks apart with the figure in bytes; when that passes
+  // column 80, the words one blank apart; only then the figure in ever
+  // larger units (up to G), each tried with both gaps. A line that still
+  // does not fit is cut at column 80.
   std::string line;
-  for (const char* gap : {"  ", " "}) {
-    for (int unit = 0; unit < kUnitCount; ++unit) {
+  for (int unit = 0; unit < kUnitCount; ++unit) {
+    for (const char* gap : {"  ", " "}) {
       line.clear();
       for (const std::string& word : words) line += word + gap;
       line += "heap=" + FigureText(heapBytes, unit);

@@ -15,11 +15,9 @@ void AreaMenu(AreaTable& areas, int& area, std::string& statement, bool& quit, i
 void ShowAreaList(const AreaTable& areas);
 // Draws rows 23 and 24: "Options: " and the option words.
 void ShowOptionsLine();
-// The option words of row 24 with the heap figure for heapBytes; never longer
+// The option words of row 24 with the heap figure for heapBytes, in bytes
+// unless the row would then pass column 80 (then in K, M or G); never longer
 // than 80 columns.
 std::string OptionWordsLine(int64_t heapBytes);
-// The heap figure: the bytes when they have at most six digits, otherwise in
-// K, M or G (1024 each, rounded down), at most six digits before the unit.
-std::string HeapFigureText(int64_t bytes);
 
 }  // namespace kvl

@@ -62,6 +62,12 @@ TEST_F(SessionTest, RoundTripThroughAnAreaLeavesAnUnchangedListingAlone) {
   EXPECT_EQ(session.Screen().RowTrimmed(1), "               KARVEL Utility  Version 5.10");
   EXPECT_EQ(session.Screen().RowTrimmed(3), "   1= MAIN        2= EMPTY       3= NEW");
   EXPECT_EQ(session.Screen().RowTrimmed(22), kMenuPrompt);
+  // The heap figure in bytes: with the default words it always fits.
+  const std::string options = session.Screen().RowTrimmed(24);
+  const std::string heap = "Remote  Sysop  Esc=~  useEOF  heap=";
+  ASSERT_EQ(options.rfind(heap, 0), 0u) << options;
+  EXPECT_GT(options.size(), heap.size()) << options;
+  EXPECT_EQ(options.find_first_not_of("0123456789", heap.size()), std::string::npos) << options;
 
   ASSERT_TRUE(session.Send("1\r"));
   EXPECT_TRUE(ScreenShows(session.Screen(), "FILE01.ZIP")) << session.Screen().Dump();

@@ -29,14 +29,14 @@ class AreaMenuTest : public MenuTest {
 
 const char kPromptRow[] = "enter: <Area #> to edit, <E>xpanded info, <S>end to a file or <Q>uit";
 
-// "heap=" and a figure at the end of row 24: up to six digits, perhaps with
-// K, M or G behind them; the digits.
+// "heap=" and a figure at the end of row 24: digits, perhaps with K, M or G
+// behind them; the digits.
 long long HeapFigure(const std::string& row) {
   const std::size_t at = row.rfind("heap=");
   if (at == std::string::npos || at + 5 >= row.size()) return -1;
   std::string digits = row.substr(at + 5);
   if (digits.back() == 'K' || digits.back() == 'M' || digits.back() == 'G') digits.pop_back();
-  if (digits.empty() || digits.size() > 6) return -1;
+  if (digits.empty() || digits.size() > 18) return -1;
   for (char c : digits) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
   }
@@ -117,34 +117,34 @@ TEST_F(AreaMenuTest, OptionsLineNamesEverySwitchedSetting) {
   EXPECT_EQ(output.find("\x1b[0m"), std::string::npos);
 }
 
-TEST_F(AreaMenuTest, TheHeapFigureIsShortenedSoThatRow24NeverPassesColumn80) {
+TEST_F(AreaMenuTest, TheHeapFigureIsInBytesUnlessRow24WouldPassColumn80) {
+  // The defaults: the figure in bytes, in decimal, however large.
   struct Case {
     int64_t bytes;
-    const char* figure;
+    const char* row;
   };
-  // Six digits at most: bytes, then K, M or G (1024 each).
-  const Case figures[] = {
-      {0, "0"},           {999999, "999999"},       {1000000, "976K"},
-      {52428800, "51200K"}, {1073741823, "1023M"},  {24635588608, "23494M"},
-      {int64_t{1} << 50, "1048576G"},
+  const Case defaults[] = {
+      {0, "Remote  Sysop  Esc=~  useEOF  heap=0"},
+      {123456, "Remote  Sysop  Esc=~  useEOF  heap=123456"},
+      {24635588608, "Remote  Sysop  Esc=~  useEOF  heap=24635588608"},
+      {int64_t{1} << 50, "Remote  Sysop  Esc=~  useEOF  heap=1125899906842624"},
   };
-  for (const Case& c : figures) EXPECT_EQ(HeapFigureText(c.bytes), c.figure) << c.bytes;
+  for (const Case& c : defaults) EXPECT_EQ(OptionWordsLine(c.bytes), c.row) << c.bytes;
 
-  // Every word on, the widest figure of each unit: the row fits in 80
-  // columns, the figure shortened further (up to G) where it must be.
+  // Every word on: the words go one blank apart first, and only a figure that
+  // still does not fit goes to K, M or G (1024 each, rounded down).
   settings.AdoptAll = settings.NoBak = settings.ShowDate = settings.LongDesc = true;
   settings.Sysop = settings.UseColor = false;
-  for (int64_t bytes : {int64_t{999999}, int64_t{1023999999}, int64_t{24635588608}, int64_t{1} << 40}) {
+  const std::string words = "AutoAdopt Remote NoBak ShowDate AreaMgr NoColor Esc=~ useEOF Long Desc heap=";
+  const Case everyWord[] = {
+      {9999, "9999"}, {999999, "976K"}, {1023999999, "976M"}, {24635588608, "22G"},
+  };
+  for (const Case& c : everyWord) EXPECT_EQ(OptionWordsLine(c.bytes), words + c.row) << c.bytes;
+  for (int64_t bytes : {int64_t{10000}, int64_t{1} << 40, int64_t{1} << 50}) {
     const std::string row = OptionWordsLine(bytes);
     EXPECT_LE(row.size(), 80u) << row;
     EXPECT_GT(HeapFigure(row), 0) << row;
   }
-  EXPECT_EQ(OptionWordsLine(24635588608),
-            "AutoAdopt Remote NoBak ShowDate AreaMgr NoColor Esc=~ useEOF Long Desc heap=22G");
-  // The defaults keep the two blanks and the six-digit figure.
-  settings = Settings{};
-  EXPECT_EQ(OptionWordsLine(24635588608), "Remote  Sysop  Esc=~  useEOF  heap=23494M");
-  EXPECT_EQ(OptionWordsLine(123456), "Remote  Sysop  Esc=~  useEOF  heap=123456");
 }
 
 TEST_F(AreaMenuTest, ANumberOfAnAreaIsReturnedForEditing) {
