@@ -3,6 +3,9 @@
 #include "platform/file_ops.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +178,35 @@ bool SetAside(const std::string& dosPath, std::string& aside) {
     if (errno != EEXIST) return Fail(DosErrorFromErrno(errno, true));
   }
   return Fail(kAccessDenied);
+}
+
+std::string NewHiddenName(const std::string& dosFolder) {
+  const bool separated = !dosFolder.empty() && dosFolder.back() == '\\';
+  return (separated ? dosFolder : dosFolder + "\\") + detail::NewHiddenLeaf();
+}
+
+void RemoveOwnLeftovers(const std::string& dosFolder) {
+  constexpr time_t kQuietFor = 60 * 60;
+  const int saved = TakeIoResult();
+  detail::ResolvedPath path;
+  const bool root = dosFolder.size() == 2 && dosFolder[1] == ':';
+  if (detail::ResolvePath(root ? dosFolder + "\\" : dosFolder, path, false) == kOk && path.exists) {
+    if (DIR* dir = opendir(path.host.c_str())) {
+      const time_t now = time(nullptr);
+      while (const dirent* entry = readdir(dir)) {
+        long pid = 0;
+        if (!detail::IsHiddenLeaf(entry->d_name, pid)) continue;
+        // A running process (this one too) may still be writing it.
+        if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (now - info.st_mtime < kQuietFor) continue;
+        detail::UnlinkCall(detail::JoinHost(path.host, entry->d_name).c_str());
+      }
+      closedir(dir);
+    }
+  }
+  SetIoResult(saved);
 }
 
 bool FileExists(const std::string& dosPath) { return StatIs(dosPath, S_IFREG); }

@@ -53,6 +53,15 @@ bool LinkOrCopy(const std::string& existing, const std::string& newName);
 // later. aside: the DOS path of the hidden name. A directory is never set
 // aside (5).
 bool SetAside(const std::string& dosPath, std::string& aside);
+// A new hidden name of the program's own in a folder (the DOS path
+// folder\.kvl-...): no directory search lists it and nobody can take it in
+// advance. Files the writers make before they put them in place go there.
+std::string NewHiddenName(const std::string& dosFolder);
+// Removes what ended runs of the program left in a folder (a crash, a kill):
+// files under names NewHiddenName makes whose process is no longer running
+// and that nobody has written for an hour. Every other file stays, whatever
+// its name. Does not touch the I/O result.
+void RemoveOwnLeftovers(const std::string& dosFolder);
 // True when a regular file of that name exists (does not touch the I/O result).
 bool FileExists(const std::string& dosPath);
 // True when anything at all has that name, in any case: a file, a directory,

@@ -2,6 +2,11 @@
 #include "platform/new_files.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <sys/random.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,10 +16,49 @@
 
 namespace kvl::dos::detail {
 
+namespace {
+
+constexpr std::string_view kHiddenPrefix = ".kvl-";
+constexpr std::size_t kUnguessableDigits = 16;
+
+uint64_t Unguessable() {
+  uint64_t value = 0;
+  if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
+  // No random source: time and a counter still differ between calls.
+  static uint64_t counter = 0;
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^ (++counter << 44);
+}
+
+}  // namespace
+
+std::string NewHiddenLeaf() {
+  char digits[kUnguessableDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(Unguessable()));
+  return std::string(kHiddenPrefix) + std::to_string(getpid()) + "-" + digits;
+}
+
+bool IsHiddenLeaf(const std::string& name, long& pid) {
+  if (!name.starts_with(kHiddenPrefix)) return false;
+  const std::size_t dash = name.find('-', kHiddenPrefix.size());
+  if (dash == std::string::npos || dash == kHiddenPrefix.size() || dash > kHiddenPrefix.size() + 9) return false;
+  if (name.size() != dash + 1 + kUnguessableDigits) return false;
+  pid = 0;
+  for (std::size_t i = kHiddenPrefix.size(); i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  for (std::size_t i = dash + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 int CreateHiddenFile(const std::string& hostDir, int& fd, std::string& hostPath) {
-  static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    hostPath = JoinHost(hostDir, ".kvl-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    hostPath = JoinHost(hostDir, NewHiddenLeaf());
     fd = OpenCreating(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return kOk;
     if (errno != EEXIST) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, true);

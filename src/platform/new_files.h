@@ -9,8 +9,15 @@
 
 namespace kvl::dos::detail {
 
-// Makes a new hidden file (".kvl-...", which no directory search returns) in
-// a host directory, for writing. 0, or a DOS error.
+// A new hidden name of the program's own: ".kvl-", the process number, "-"
+// and 16 hex digits nobody can guess. No directory search returns it, no
+// upload can take it in advance, and a leftover of a run that has ended is
+// known by its number.
+std::string NewHiddenLeaf();
+// True for a name NewHiddenLeaf makes; pid receives its process number.
+bool IsHiddenLeaf(const std::string& name, long& pid);
+// Makes a new hidden file (NewHiddenLeaf) in a host directory, for writing.
+// 0, or a DOS error.
 int CreateHiddenFile(const std::string& hostDir, int& fd, std::string& hostPath);
 // Gives an open new file the permission bits (0777, never the set-id bits)
 // of `from`, and its owner and group as far as the process may set them (all of it as root; the group

@@ -47,12 +47,6 @@ CatalogueNames NamesFor(const std::string& folder, const std::string& stem, cons
   return names;
 }
 
-std::string TemporaryFamilyMember(std::string_view temporaryName, int member) {
-  std::string name(temporaryName);
-  if (member > 0 && !name.empty()) name.back() = static_cast<char>('0' + member - 1);
-  return name;
-}
-
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

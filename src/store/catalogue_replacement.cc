@@ -14,27 +14,25 @@ std::string DirectoryOf(const std::string& folder) {
   return folder.size() == 2 && folder[1] == ':' ? folder + "\\" : folder;
 }
 
-// The temporary name of a family member, in the folder.
-std::string MemberPath(const std::string& folder, const std::string& firstPath, int member) {
-  const std::string leaf = firstPath.substr(folder.size() + 1);
-  return folder + "\\" + TemporaryFamilyMember(leaf, member);
-}
+// How many hidden names are drawn before a directory is taken to refuse
+// new files.
+constexpr int kHiddenAttempts = 8;
 
 }  // namespace
 
 bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out) {
-  const std::string first = names.temporary;
-  for (int member = 0; member < kTemporaryFamilySize; ++member) {
-    const std::string path = MemberPath(names.folder, first, member);
+  dos::RemoveOwnLeftovers(names.folder);
+  for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
+    const std::string path = dos::NewHiddenName(names.folder);
     if (out.Create(path, dos::NewName::AsGiven)) {
       dos::TakeIoResult();
-      names.temporary = path;
+      names.written = path;
       if (!out.TakeModeAndOwnerOf(names.catalogue)) out.TakeModeAndOwnerOf(names.sibling);
       dos::TakeIoResult();
       return true;
     }
-    // A name that is taken belongs to someone else: the next one is tried.
-    // Any other failure is the directory's, and no other name would do.
+    // A hidden name is taken only by chance: another is drawn. Any other
+    // failure is the directory's, and no other name would do.
     const int error = dos::TakeIoResult();
     if (!dos::EntryExists(path)) {
       dos::SetIoResult(error);
@@ -45,27 +43,56 @@ bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out) {
   return false;
 }
 
-bool KeepBackup(const CatalogueNames& names, std::string* failedName, bool evenUnderNoBak) {
-  // Each removal finds one spelling of the backup name; a second spelling
-  // would block the new backup.
-  int spellings = 0;
-  while (spellings < 8 && dos::RemoveOwnFile(names.backup)) ++spellings;
-  int error = dos::TakeIoResult();
-  if (error == dos::kFileNotFound) error = dos::kOk;
-  if (error == dos::kOk && (!settings.NoBak || evenUnderNoBak) && dos::FileExists(names.catalogue)) {
-    dos::LinkOrCopy(names.catalogue, names.backup);
+bool KeepBackup(CatalogueNames& names, std::string* failedName, bool evenUnderNoBak) {
+  names.backupDue = true;
+  names.pendingBackup.clear();
+  if ((settings.NoBak && !evenUnderNoBak) || !dos::FileExists(names.catalogue)) return true;
+  int error = dos::kOk;
+  for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
+    const std::string hidden = dos::NewHiddenName(names.folder);
+    if (dos::LinkOrCopy(names.catalogue, hidden)) {
+      dos::TakeIoResult();
+      names.pendingBackup = hidden;
+      return true;
+    }
     error = dos::TakeIoResult();
+    if (!dos::EntryExists(hidden)) break;
   }
-  if (error == dos::kOk) return true;
   if (failedName != nullptr) *failedName = names.backup;
   dos::SetIoResult(error);
   return false;
 }
 
-bool PutInPlace(const CatalogueNames& names) {
-  if (!dos::ReplaceFile(names.temporary, names.catalogue)) {
+namespace {
+
+// The old backup goes (each removal finds one spelling of its name; a second
+// spelling would block the new one) and the backup made ready takes its name.
+void ReplaceBackup(CatalogueNames& names, std::string* backupFailed) {
+  int spellings = 0;
+  while (spellings < 8 && dos::RemoveOwnFile(names.backup)) ++spellings;
+  int error = dos::TakeIoResult();
+  if (error == dos::kFileNotFound) error = dos::kOk;
+  if (error == dos::kOk && !names.pendingBackup.empty() &&
+      !dos::RenameFile(names.pendingBackup, names.backup, dos::NewName::AsGiven)) {
+    error = dos::TakeIoResult();
+  }
+  if (error != dos::kOk) {
+    if (!names.pendingBackup.empty()) dos::RemoveOwnFile(names.pendingBackup);
+    dos::TakeIoResult();
+    if (backupFailed != nullptr) *backupFailed = names.backup;
+  }
+  names.pendingBackup.clear();
+  names.backupDue = false;
+}
+
+}  // namespace
+
+bool PutInPlace(CatalogueNames& names, std::string* backupFailed) {
+  if (!dos::ReplaceFile(names.written, names.catalogue)) {
     const int error = dos::TakeIoResult();
-    dos::RemoveOwnFile(names.temporary);
+    dos::RemoveOwnFile(names.written);
+    if (!names.pendingBackup.empty()) dos::RemoveOwnFile(names.pendingBackup);
+    names.pendingBackup.clear();
     dos::SetIoResult(error);
     return false;
   }
@@ -74,6 +101,7 @@ bool PutInPlace(const CatalogueNames& names) {
   // cannot be synced leaves the catalogue in place all the same.
   dos::SyncDirectory(DirectoryOf(names.folder));
   dos::TakeIoResult();
+  if (names.backupDue) ReplaceBackup(names, backupFailed);
   return true;
 }
 

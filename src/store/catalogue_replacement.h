@@ -13,28 +13,31 @@
 
 namespace kvl {
 
-// Makes the temporary file under the first free member of its family and
-// gives it the mode, owner and group of the catalogue it will replace (of the
-// directory's other catalogue for a new one). names.temporary becomes the
-// name used. False (the I/O result set, names.temporary the first name) when
-// it cannot be made.
+// Makes the temporary file under a hidden name of its own in the folder
+// (names.written; messages name names.temporary) and gives it the mode,
+// owner and group of the catalogue it will replace (of the directory's other
+// catalogue for a new one). What ended runs left there is removed first
+// (RemoveOwnLeftovers). False (the I/O result set) when it cannot be made.
 bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out);
 
-// The backup of the old catalogue: every old backup goes (the program's own
-// file, read-only or not), then, unless NO BAK is on, the catalogue gets the
-// backup as a second name (a copy where the file system has no links). The
-// catalogue itself stays in place. False, with the I/O result and the name
-// of the file, when a step failed (there being no catalogue yet is no
-// failure); the writer goes on all the same.
+// The backup, made ready: unless NO BAK is on, the catalogue gets a hidden
+// second name (a copy where the file system has no links), which becomes
+// the backup only when PutInPlace has put the new catalogue in place; every
+// old backup (the program's own file, read-only or not) goes then, under NO
+// BAK too. The catalogue itself stays in place. False, with the I/O result
+// and the name of the file, when the second name could not be made (there
+// being no catalogue yet is no failure); the writer goes on all the same.
 // With evenUnderNoBak the backup is made whatever NO BAK says (the version of
 // a catalogue that another program wrote and the operator chose to replace).
-bool KeepBackup(const CatalogueNames& names, std::string* failedName = nullptr, bool evenUnderNoBak = false);
+bool KeepBackup(CatalogueNames& names, std::string* failedName = nullptr, bool evenUnderNoBak = false);
 
 // The temporary file takes the catalogue's name in one step and the
-// directory is synced. False (the I/O result left for the caller) when the
-// rename failed; the temporary file is then removed and the old catalogue
-// is untouched.
-bool PutInPlace(const CatalogueNames& names);
+// directory is synced; then the backup made ready takes the backup's name.
+// False (the I/O result left for the caller) when the rename failed; the
+// temporary file and the backup made ready are then removed, and the old
+// catalogue and its backup are untouched. A backup that cannot take its
+// name does not fail the write (backupFailed receives its name).
+bool PutInPlace(CatalogueNames& names, std::string* backupFailed = nullptr);
 
 // The line end and the closing Ctrl-Z of a rewritten catalogue: the line end
 // of its first line when it was read ("" for none, which gives CR LF); a

@@ -70,12 +70,16 @@ TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode1) {
   EXPECT_FALSE(bbs_.Exists("NOPE"));
 }
 
-TEST_F(DirBbsWriterTest, AFailedRenameGivesCode4AndKeepsTheOldFile) {
+// The older backup stays too: DIR.BAK is only ever a DIR.BBS that was
+// replaced.
+TEST_F(DirBbsWriterTest, AFailedRenameGivesCode4AndKeepsTheOldFileAndBackup) {
   bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
+  bbs_.WriteFile("AREA/DIR.BAK", "Older\r\n");
   dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
   EXPECT_EQ(WriteDescription("New"), 4);
   dos::ClearFault();
   EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Old\r\n");
+  EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BAK"), "Older\r\n");
   EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"DIR.BBS", "DIR.BAK"}));
 }
 
@@ -87,7 +91,11 @@ TEST_F(DirBbsWriterTest, ATemporaryFileThatCannotBeRemovedGivesCode5) {
   EXPECT_EQ(WriteDescription("New"), 5);
   dos::ClearFault();
   EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "Old\r\n");
-  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"$dir$.$$$", "DIR.BBS"}));
+  // It stays under its hidden name, where nothing lists it.
+  const std::set<std::string> names = NamesIn("AREA");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names.contains("DIR.BBS"));
+  EXPECT_TRUE(names.begin()->starts_with(".kvl-")) << *names.begin();
 }
 
 // DIR.BBS keeps its line end; a Unix one gets no Ctrl-Z.

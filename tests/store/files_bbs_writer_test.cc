@@ -3,6 +3,10 @@
 #include "store/files_bbs_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,17 +177,39 @@ TEST_F(FilesBbsWriterTest, MissingDirectoryFailsWithCode1OnRow10) {
   EXPECT_FALSE(bbs_.Exists("NOPE"));
 }
 
-TEST_F(FilesBbsWriterTest, NoFreeTemporaryNameLeavesTheCatalogueAlone) {
+// An uploader may send files under every name of the writers' old
+// temporary families ($FILE$.$$$, $FILE$.$$0 to $FILE$.$$9, a directory
+// too): the write-back works all the same and leaves them as they are.
+TEST_F(FilesBbsWriterTest, UploadsUnderTheTemporaryNamesNeverStopAWrite) {
   bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
-  bbs_.WriteFile("AREA/FILES.BAK", "-- backup\r\n");
-  for (int member = 0; member < kTemporaryFamilySize; ++member) {
-    bbs_.MakeDir("AREA/" + TemporaryFamilyMember("$FILE$.$$$", member));
+  std::vector<std::string> uploads{"$FILE$.$$$"};
+  for (char digit = '0'; digit <= '9'; ++digit) uploads.push_back(std::string("$FILE$.$$") + digit);
+  for (const std::string& name : uploads) bbs_.WriteFile("AREA/" + name, name);
+  bbs_.MakeDir("AREA/$file$.$$5");
+  EXPECT_EQ(WriteListing(*OneLine("-- new")), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- new\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), "-- original\r\n");
+  for (const std::string& name : uploads) EXPECT_EQ(bbs_.ReadFile("AREA/" + name), name);
+}
+
+// What ended runs of the program left (a crash during a write-back) goes at
+// the next write in that folder: hidden files of its own naming, of a
+// process no longer running, that nobody has written for an hour. A
+// running process's file, a recent one, anything under another name stays.
+TEST_F(FilesBbsWriterTest, LeftoversOfEndedRunsAreRemoved) {
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string ended = ".kvl-" + std::to_string(child) + "-0123456789abcdef";
+  const std::string running = ".kvl-" + std::to_string(getpid()) + "-0123456789abcdef";
+  const std::string recent = ".kvl-" + std::to_string(child) + "-fedcba9876543210";
+  for (const std::string& name : {ended, running, recent, std::string(".kvl-aside-1-2"), std::string("$FILE$.$$$")}) {
+    bbs_.WriteFile("AREA/" + name, "left");
   }
-  EXPECT_EQ(WriteListing(*OneLine("-- new")), 1);
-  ExpectMessage(10, " Open - C:\\AREA\\$file$.$$$ file access denied  ", Error);
-  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
-  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), "-- backup\r\n");
-  ExpectNormalColours();
+  const auto hoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const std::string& name : {ended, running}) std::filesystem::last_write_time(bbs_.Host("AREA/" + name), hoursAgo);
+  EXPECT_EQ(WriteListing(*OneLine("-- new")), 0);
+  EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{running, recent, ".kvl-aside-1-2", "$FILE$.$$$", "FILES.BBS"}));
 }
 
 // Permission bits do not stop root: the case runs with the rights dropped.
@@ -205,12 +231,15 @@ TEST_F(FilesBbsWriterTest, ReadOnlyDirectoryLeavesTheCatalogueAlone) {
 // no temporary file behind; the colours of the message stay for the caller.
 TEST_F(FilesBbsWriterTest, AFailedRenameKeepsTheOldCatalogue) {
   bbs_.WriteFile("AREA/FILES.BBS", "-- original\r\n");
+  bbs_.WriteFile("AREA/FILES.BAK", "-- older\r\n");
   dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
   EXPECT_EQ(WriteListing(*OneLine("-- new")), 5);
   dos::ClearFault();
   ExpectMessage(10, " Rename - C:\\AREA\\$file$.$$$ disk write error  ", Error);
   ExpectNormalColours();
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- original\r\n");
+  // The older backup stays: FILES.BAK is only ever a catalogue replaced.
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK"), "-- older\r\n");
   EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{"FILES.BBS", "FILES.BAK"}));
 }
 

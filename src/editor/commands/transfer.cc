@@ -102,7 +102,9 @@ struct FileStep {
   std::string source;        // the file in this area
   std::string target;        // the file in the other area
   bool renamed = false;      // moved by a rename (else copied)
-  bool made = false;         // the copy's file was made in the other area
+  bool made = false;         // the copy's file was made in the other area, under a hidden name
+  std::string hidden;        // that name
+  bool placed = false;       // the copy, whole and on stable storage, has taken its own name
   dos::SeenFile copied;      // the source as the copy read it
   bool sourceGoes = false;   // a copied move: the source goes when the transfer is final
   std::string setAside;      // the other area's old file of that name, set aside ("" none)
@@ -228,13 +230,24 @@ class Transfer {
   // Renames the file (a move within one drive) or, where that fails, makes
   // the file of its copy (out); true when either succeeded. A failed
   // creation leaves its message in failure.
-  bool Carry(const FileStep& step, dos::ByteFile& out, bool& renamed, bool& made, std::string& failure) {
+  // A copy is written under a hidden name in the other directory and takes
+  // its own name only when it is whole and on stable storage, so that a kill
+  // never leaves part of a file under a real name; a name that exists in any
+  // form is not made.
+  bool Carry(FileStep& step, dos::ByteFile& out, bool& renamed, bool& made, std::string& failure) {
     if (MayRename()) {
       renamed = dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
       dos::TakeIoResult();
       if (renamed) return true;
     }
-    made = out.Create(step.target, dos::NewName::AsGiven);
+    if (dos::EntryExists(step.target)) {
+      dos::SetIoResult(dos::kAccessDenied);
+      failure = FailureText(step.target);
+      made = false;
+      return false;
+    }
+    step.hidden = dos::NewHiddenName(targetDir_);
+    made = out.Create(step.hidden, dos::NewName::AsGiven);
     failure = made ? std::string() : FailureText(step.target);
     return made;
   }
@@ -263,7 +276,7 @@ class Transfer {
       const long count = in.Read(buffer.Data(), buffer.Size());
       if (count < 0) return FailCopy(source, out);
       if (count == 0) break;
-      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(out.Name(), out);
+      if (!out.Write(buffer.Data(), static_cast<std::size_t>(count))) return FailCopy(step.target, out);
     }
     dos::TakeIoResult();
     out.SetTime(fileTime);
@@ -271,8 +284,11 @@ class Transfer {
     step.copied = in.Seen();
     in.Close();
     dos::TakeIoResult();
-    // The copy must be on stable storage before the transfer can be final.
-    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(out.Name()));
+    // The copy must be on stable storage before it takes its name (never
+    // replacing one) and before the transfer can be final.
+    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(step.target));
+    if (!dos::RenameFile(step.hidden, step.target, dos::NewName::AsGiven)) return Fail(4, FailureText(step.target));
+    step.placed = true;
     return 0;
   }
 
@@ -415,9 +431,8 @@ class Transfer {
     // that nothing it wrote is lost.
     for (int attempt = 1; dos::CompareWithOrigin(names_.catalogue, listOrigin_) != dos::FileChange::Unchanged;
          ++attempt) {
-      dos::RemoveOwnFile(names_.temporary);
+      dos::RemoveOwnFile(names_.written);
       dos::TakeIoResult();
-      names_.temporary = NamesFor(target_.Folder(), "FILES", "$file$.bb$").temporary;
       if (attempt == kListAttempts) {
         dos::SetIoResult(dos::kAccessDenied);
         return Fail(6, FailureText(names_.catalogue));
@@ -430,7 +445,12 @@ class Transfer {
         replaceFailure_ = FailureText(failedName);
       }
     }
-    if (!PutInPlace(names_)) return Fail(kTransferListNotInPlace, FailureText(names_.temporary));
+    std::string backupFailed;
+    if (!PutInPlace(names_, &backupFailed)) return Fail(kTransferListNotInPlace, FailureText(names_.temporary));
+    if (!backupFailed.empty() && replaceFailure_.empty()) {
+      dos::SetIoResult(dos::kAccessDenied);
+      replaceFailure_ = FailureText(backupFailed);
+    }
     if (!settings.NoBak) target_.BackupMade = true;
     return 0;
   }
@@ -480,8 +500,9 @@ class Transfer {
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
       if (step->renamed) {
         dos::RenameFile(step->target, step->source, dos::NewName::AsGiven);
-      } else if (step->made && dos::FileExists(step->target)) {
-        dos::RemoveOwnFile(step->target);
+      } else if (step->made) {
+        // The copy, under its own name or still hidden.
+        dos::RemoveOwnFile(step->placed ? step->target : step->hidden);
       }
       dos::TakeIoResult();
       if (!step->setAside.empty()) dos::RenameFile(step->setAside, step->target, dos::NewName::AsGiven);

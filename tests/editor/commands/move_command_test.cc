@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "records/settings.h"
 #include "editor/dispatch/editor.h"
 #include "editor/core/editor_state.h"
@@ -256,11 +258,10 @@ TEST_F(MoveCommandTest, EscapeAtKeepOriginalLeavesEverythingAsItWas) {
 
 TEST_F(MoveCommandTest, AFailedTransferIsReportedWithItsCode) {
   LoadArea1();
-  // Every name the temporary list could take is taken.
-  for (int member = 0; member < kTemporaryFamilySize; ++member) {
-    bbs->MakeDir("FILES/TWO/" + TemporaryFamilyMember("$FILE$.BB$", member));
-  }
+  // The temporary list cannot be made.
+  dos::InjectFault({dos::FaultOp::Create, 1, EACCES});
   Command(MoveOrCopy, "2\r#2\rNxx");
+  dos::ClearFault();
   EXPECT_NE(output.find("$file$.bb$ file access denied "), std::string::npos);
   EXPECT_EQ(screen.RowTrimmed(24), "Area Move error 5   press any key...");
   EXPECT_FALSE(listing->Changed);

@@ -71,13 +71,16 @@ class TransferFaults : public WriteBackFaultTest {
     InstallScreen("xxxxxx");
     return TransferEntries(state, 1, 2, 1, 2, /*keep=*/false, /*byRange=*/true);
   }
-  // Neither file is ever lost: each is whole in one area or the other.
+  // Neither file is ever lost: each is whole in one area or the other, and
+  // no part of a file is ever under a real name.
   void ExpectFilesWhole(bool toD) {
     for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"A.ZIP", "aaa"},
                                       std::pair<std::string, std::string>{"B.ZIP", std::string(70000, 'b')}}) {
       const std::string here = ReadHost(bbs_.Host("ONE/" + name));
       const std::string there = ReadHost(Target(toD) + "/" + name);
       EXPECT_TRUE(here == bytes || there == bytes) << name;
+      EXPECT_TRUE(here == bytes || here == "(none)") << name << " here: " << here.size() << " bytes";
+      EXPECT_TRUE(there == bytes || there == "(none)") << name << " there: " << there.size() << " bytes";
     }
   }
 

@@ -609,21 +609,35 @@ TEST_F(TransferTest, ACatalogueThatCannotBeOpenedIsNotReplaced) {
   EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
 }
 
-// Files under the temporary list's names are someone else's: the list takes
-// the next free name; when there is none the transfer ends with 5.
+// Files under the temporary list's names are someone else's (uploads named
+// so): they never stop a transfer, and are left as they are.
+TEST_F(TransferTest, UploadsUnderTheTemporaryListsNamesDoNotStopATransfer) {
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "A");
+  bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
+  for (const char* name : {"$FILE$.BB$", "$FILE$.BB0", "$FILE$.BB5", "$FILE$.BB9"}) bbs->WriteFile(Two(name), name);
+  Load();
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, /*byRange=*/true, "x"), 0);
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\nA.ZIP        Alpha\r\n\x1a");
+  for (const char* name : {"$FILE$.BB$", "$FILE$.BB0", "$FILE$.BB5", "$FILE$.BB9"}) {
+    EXPECT_EQ(bbs->ReadFile(Two(name)), name);
+  }
+}
+
+// A temporary list that cannot be made ends the transfer with 5, undone.
 TEST_F(TransferTest, ATemporaryListThatCannotBeMadeEndsTheTransferWithFive) {
   bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\nB.ZIP  Beta\r\n");
   for (const char* name : {"A.ZIP", "B.ZIP", "O.ZIP"}) bbs->WriteFile(One(name), name);
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
-  for (int member = 0; member < kTemporaryFamilySize; ++member) {
-    bbs->MakeDir(Two(TemporaryFamilyMember("$FILE$.BB$", member)));
-  }
   Load();
   ASSERT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP", "P B.ZIP", "O O.ZIP"}));
   listing->Entry(1).Marked = true;
   listing->Entry(3).Marked = true;
 
+  // The files are renamed; the first file made is the list.
+  dos::InjectFault({dos::FaultOp::Create, 1, EACCES});
   EXPECT_EQ(Run(1, 3, kTwo, /*keep=*/false, /*byRange=*/false, "x"), 5);
+  dos::ClearFault();
 
   EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ file access denied    press any key...");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
@@ -646,7 +660,8 @@ TEST_F(TransferTest, ANewListThatCannotTakeItsNameIsUndone) {
 
   EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\TWO\\$file$.bb$ disk write error    press any key...");
   EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")), "OLD.ZIP      Old\r\n");
-  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"FILES.BBS", "FILES.BAK"}));
+  // The backup is only ever the catalogue that was replaced: none here.
+  EXPECT_EQ(NamesIn(bbs->Host("FILES/TWO")), (std::set<std::string>{"FILES.BBS"}));
   EXPECT_EQ(bbs->ReadFile(One("A.ZIP")), "A");
   EXPECT_FALSE(areas.Area(kTwo)->BackupMade);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP"}));
