@@ -170,10 +170,16 @@ class Reading {
 
   struct archive* Handle() const { return archive_; }
 
-  // The format's name, known after the first header.
+  // The format's name, known after the first header, and the names of the
+  // compressions it is read through ("GNU tar format, gzip").
   std::string FormatName() const {
     const char* name = archive_format_name(archive_);
-    return name == nullptr ? std::string() : std::string(name);
+    std::string text = name == nullptr ? std::string() : std::string(name);
+    for (int filter = 0; filter + 1 < archive_filter_count(archive_); ++filter) {
+      const char* compression = archive_filter_name(archive_, filter);
+      if (compression != nullptr) text += std::string(", ") + compression;
+    }
+    return text;
   }
 
  private:
@@ -302,7 +308,6 @@ void SendRecord(int fd, Record kind, std::string_view payload) {
 std::string EncodedMember(const ArchiveMember& member) {
   std::string payload;
   Put(payload, member.size);
-  Put(payload, member.packed);
   Put(payload, member.dosTime);
   Put(payload, static_cast<uint8_t>(member.directory));
   payload += member.name;
@@ -311,7 +316,7 @@ std::string EncodedMember(const ArchiveMember& member) {
 
 bool DecodeMember(std::string_view payload, ArchiveMember& member) {
   uint8_t directory = 0;
-  if (!Take(payload, member.size) || !Take(payload, member.packed) || !Take(payload, member.dosTime) ||
+  if (!Take(payload, member.size) || !Take(payload, member.dosTime) ||
       !Take(payload, directory) || payload.size() > kNameBytes) {
     return false;
   }

@@ -45,13 +45,14 @@ ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& by
 struct ArchiveMember {
   std::string name;      // as stored, "/" separated, at most 255 bytes
   int64_t size = -1;     // unpacked size; -1 where the header does not tell
-  int64_t packed = -1;   // bytes it takes in the archive; -1 where the format does not tell
   uint32_t dosTime = 0;  // packed DOS date and time; 0 where the header has none
   bool directory = false;
 };
 
 struct ArchiveContents {
-  std::string format;  // the format's name ("ZIP 2.0 (deflation)", "7-Zip", "GNU tar format")
+  // The format's name and its compression, as the library names them
+  // ("ZIP 2.0 (deflation)", "7-Zip", "GNU tar format, gzip").
+  std::string format;
   std::vector<ArchiveMember> members;
 };
 

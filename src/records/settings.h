@@ -41,6 +41,8 @@ struct Settings {
   bool LongNames = false;
   // An adopted archive takes its description from its FILE_ID.DIZ (USE DIZ).
   bool UseDiz = false;
+  // V shows an archive as the list of its entries (LIST ARCHIVES).
+  bool ListArchives = false;
   // Nothing is shown and nothing waits for a key: a batch export started
   // with --quiet (from cron), or the set-up check (--check). No banner, no
   // screen, no exit screen and no progress lines; what the program still

@@ -1,5 +1,6 @@
 // The built program as a door with the settings for today's callers and
-// archives turned on in karvel.cfg: descriptions from FILE_ID.DIZ on adopt.
+// archives turned on in karvel.cfg: descriptions from FILE_ID.DIZ on adopt,
+// the viewer's archive listing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -40,6 +41,23 @@ TEST_F(CallersArchivesTest, CtrlAUnderUseDizWritesTheArchivesDescription) {
   const std::string written = bbs_.ReadFile("FILES/NEW/FILES.BBS");
   EXPECT_NE(written.find("TETRIX.ZIP   TETRIX 2.1 falling blocks\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("STRAY1.ZIP"), std::string::npos) << written;
+}
+
+// V on an archive under LIST ARCHIVES lists it; Q ends the viewing.
+TEST_F(CallersArchivesTest, VUnderListArchivesListsTheEntries) {
+  bbs_.WriteFile("BBS/karvel.cfg", "LIST ARCHIVES = T\r\n");
+  bbs_.WriteFile("FILES/NEW/FILES.BBS", "TETRIX.ZIP   Falling blocks\r\n\x1a");
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("3\r"));
+  ASSERT_TRUE(session.Send("V"));
+  EXPECT_EQ(session.Screen().RowTrimmed(2), "ZIP 2.0 (deflation) archive, 2 entries") << session.Screen().Dump();
+  EXPECT_NE(session.Screen().RowTrimmed(4).find("5000"), std::string::npos) << session.Screen().Dump();
+  EXPECT_NE(session.Screen().RowTrimmed(4).find("TETRIX.EXE"), std::string::npos);
+  EXPECT_NE(session.Screen().RowTrimmed(5).find("FILE_ID.DIZ"), std::string::npos);
+  ASSERT_TRUE(session.Send("x"));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
 }
 
 }  // namespace

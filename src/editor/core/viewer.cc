@@ -2,15 +2,20 @@
 // 256 bytes decide: a file without the control bytes that text never holds
 // is shown as lines of text, 22 to a page; any other file as a hex dump, one
 // block of 256 bytes to a page. Q ends the viewing, any other key shows the
-// next page, and the last page stays until one more key.
+// next page, and the last page stays until one more key. Under LIST
+// ARCHIVES an archive is shown as the list of its entries instead, paged the
+// same way.
 #include "editor/core/viewer.h"
 
 #include <cstdint>
 #include <string_view>
 
+#include "editor/core/archive_listing.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/key_code.h"
 #include "records/area_table.h"
+#include "records/settings.h"
+#include "platform/archive_reader.h"
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
@@ -219,9 +224,53 @@ Ending ViewHex(dos::ByteFile& file, const std::string& path) {
   return quit ? Ending::Quit : Ending::FileEnded;
 }
 
+// The archive listing: the heading and the titles on rows 2 and 3 of every
+// page, 20 entries on rows 4 to 23.
+Ending ViewArchive(const dos::ArchiveContents& contents, dos::ArchiveResult result) {
+  constexpr std::size_t kEntriesPerPage = kLinesPerPage - 2;
+  const std::string heading = ArchiveHeading(contents, result);
+  std::size_t next = 0;
+  bool quit = false;
+  do {
+    ClearViewRows();
+    GotoXY(1, kFirstViewRow);
+    SetColor(Special);
+    Write(heading);
+    WriteLn();
+    Write(ArchiveColumnTitles());
+    WriteLn();
+    SetColor(Normal);
+    for (std::size_t shown = 0; shown < kEntriesPerPage && next < contents.members.size(); ++shown, ++next) {
+      Write(ArchiveEntryRow(contents.members[next]));
+      WriteLn();
+    }
+    GotoXY(79, kMessageRow);
+    if (next < contents.members.size()) quit = QuitKey();
+  } while (next < contents.members.size() && !quit);
+  return quit ? Ending::Quit : Ending::FileEnded;
+}
+
+// Under LIST ARCHIVES an archive is shown as the list of its entries; true
+// when it was (the ending is then set).
+bool ViewedAsArchive(const std::string& path, Ending& ending) {
+  if (!settings.ListArchives) return false;
+  dos::ArchiveContents contents;
+  const dos::ArchiveResult result = dos::ListArchive(path, contents);
+  dos::TakeIoResult();
+  if (!ShowsArchiveListing(contents, result)) return false;
+  SetColor(Normal);
+  ending = ViewArchive(contents, result);
+  return true;
+}
+
 }  // namespace
 
 void ViewFile(const std::string& path) {
+  Ending archiveEnding;
+  if (ViewedAsArchive(path, archiveEnding)) {
+    if (archiveEnding == Ending::FileEnded) ReadCommandKey();
+    return;
+  }
   dos::ByteFile file;
   if (!file.OpenRead(path)) {
     dos::TakeIoResult();

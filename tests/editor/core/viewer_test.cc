@@ -13,8 +13,11 @@
 
 #include <unistd.h>
 
+#include "editor/core/archive_listing.h"
 #include "editor/core/command_bar.h"
 #include "editor_fixture.h"
+#include "platform/dos_time.h"
+#include "support/archive_maker.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
 
@@ -88,6 +91,66 @@ TEST_F(ViewerTest, TextFileOfThirtyLines) {
 
   // q acts as Q.
   EXPECT_EQ(View("LINES.TXT", "qX").keyLeft, 'X');
+}
+
+// Under LIST ARCHIVES an archive is listed, 20 entries a page below its
+// heading; without the setting it is the design's hex view, and a file that
+// is no archive is shown as before.
+TEST_F(ViewerTest, ArchivesAreListedUnderListArchives) {
+  std::vector<ArchivedFile> files;
+  const int64_t noon = 1262347200;  // 2010-01-01 12:00 UTC
+  for (int i = 1; i <= 25; ++i) files.emplace_back("FILE" + std::to_string(i) + ".TXT", std::string(i * 100, 'x'), noon);
+  File("MANY.ZIP", MakeArchive(ArchiveKind::Zip, files));
+  File("LINES.TXT", TextLines(3));
+  EXPECT_NE(View("MANY.ZIP", "aX").output.find("Block 1"), std::string::npos) << "off: the hex view";
+
+  settings.ListArchives = true;
+  ViewRun first = View("MANY.ZIP", "QX");
+  EXPECT_EQ(first.keyLeft, 'X');
+  VtScreen page1;
+  page1.Feed(first.output);
+  EXPECT_EQ(page1.RowTrimmed(2), "ZIP 2.0 (deflation) archive, 25 entries");
+  EXPECT_EQ(page1.RowTrimmed(3), "      Size  Date      Name");
+  const std::string date = DateTextOf(dos::DosTimeFromHost(noon));
+  EXPECT_EQ(page1.RowTrimmed(4), "       100  " + date + "  FILE1.TXT");
+  EXPECT_EQ(page1.RowTrimmed(23), "      2000  " + date + "  FILE20.TXT");
+  ExpectPcColors(page1, 1, 2, 3, 0);  // Special
+
+  ViewRun all = View("MANY.ZIP", " aX");
+  EXPECT_EQ(all.keyLeft, 'X') << "a key for the second page, one after the last";
+  VtScreen page2;
+  page2.Feed(all.output);
+  EXPECT_EQ(page2.RowTrimmed(2), "ZIP 2.0 (deflation) archive, 25 entries");
+  EXPECT_EQ(page2.RowTrimmed(8), "      2500  " + date + "  FILE25.TXT");
+  ExpectBlankRows(page2, 9, 23);
+
+  VtScreen text;
+  text.Feed(View("LINES.TXT", "aX").output);
+  EXPECT_EQ(text.RowTrimmed(2), "Line 1");
+}
+
+TEST(ArchiveListingTest, RowsAndHeadings) {
+  struct Case {
+    dos::ArchiveMember member;
+    std::string row;
+  };
+  const uint32_t date = dos::PackDosTime({1995, 6, 14, 12, 30, 0});
+  const Case cases[] = {
+      {{"TETRIX/", 0, date, true}, "     <DIR>  06/14/95  TETRIX/"},
+      {{"SIZE.UNKNOWN", -1, 0, false}, "         ?            SIZE.UNKNOWN"},
+      {{"esc\x1b[2J\tbell\a", 5, date, false}, "         5  06/14/95  esc.[2J.bell."},
+      {{std::string(100, 'n'), 12345678901, date, false}, "12345678901  06/14/95  " + std::string(56, 'n')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArchiveEntryRow(c.member), c.row);
+
+  dos::ArchiveContents contents{"7-Zip", {{"A", 1, 0, false}}};
+  EXPECT_EQ(ArchiveHeading(contents, dos::ArchiveResult::Read), "7-Zip archive, 1 entry");
+  EXPECT_EQ(ArchiveHeading(contents, dos::ArchiveResult::OverBound), "7-Zip archive, 1 entry (more than can be listed)");
+  EXPECT_EQ(ArchiveHeading(contents, dos::ArchiveResult::Unreadable), "7-Zip archive, 1 entry (damaged after these)");
+  EXPECT_TRUE(ShowsArchiveListing(contents, dos::ArchiveResult::Unreadable));
+  EXPECT_FALSE(ShowsArchiveListing({}, dos::ArchiveResult::Unreadable)) << "nothing read: the hex view";
+  EXPECT_FALSE(ShowsArchiveListing({}, dos::ArchiveResult::NotAnArchive));
+  EXPECT_TRUE(ShowsArchiveListing({"ZIP", {}}, dos::ArchiveResult::Read)) << "an empty archive is listed";
 }
 
 TEST_F(ViewerTest, ShortTextFilesEndOnTheirOnlyPage) {
