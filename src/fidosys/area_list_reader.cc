@@ -32,13 +32,13 @@ AreaListLine ParseAreaListLine(std::string line) {
 void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name, int& error,
                       ReaderNotes* notes, dos::TextReader* opened) {
   WriteProgressLine("Reading " + name);
-  error = 0;
+  error = kReadDone;
 
   dos::TextReader own;
   dos::TextReader& reader = opened != nullptr && opened->IsOpen() ? *opened : own;
   if (!reader.IsOpen() && !reader.Open(name)) {
     WriteIoErrorLine("", name);
-    error = 1;
+    error = kReadFailed;
     return;
   }
   reader.LeaveOutDigest();
@@ -54,7 +54,7 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
       WriteIoErrorLine("", name);
       reader.Close();
       dos::TakeIoResult();
-      error = 1;
+      error = kReadFailed;
       return;
     }
     ++lineNumber;
@@ -76,7 +76,7 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
   }
   if (!reader.Close()) {
     WriteIoErrorLine("", name);
-    error = 10;
+    error = kAreaListCloseFailed;
   }
 }
 

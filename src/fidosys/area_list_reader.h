@@ -22,9 +22,9 @@ struct AreaListLine {
 };
 AreaListLine ParseAreaListLine(std::string line);
 
-// error 0: the table is built; 1: opening or reading the file failed (its
-// line was written); 10: closing it after reading failed (the table is
-// complete). Lines past the 256th have no slot: they are not read, and a
+// error kReadDone: the table is built; kReadFailed: opening or reading the
+// file failed (its line was written); kAreaListCloseFailed: closing it after
+// reading failed (the table is complete). Lines past the 256th have no slot: they are not read, and a
 // line says so when one of them names a directory. opened, when given and
 // open, is the file already opened under that name (the start-up opens it to
 // tell a list from a directory): it is read from there and closed.

@@ -30,7 +30,7 @@ void Fail(dos::ByteFile& file, const char* name, int& error) {
     file.Close();
     dos::TakeIoResult();
   }
-  error = 1;
+  error = kReadFailed;
 }
 
 void WriteKeysLine(uint32_t keys) {
@@ -93,7 +93,7 @@ bool CallerMaySee(const unsigned char* record, const Caller& caller) {
 
 void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) {
   WriteProgressLine("Reading FIDO.SYS");
-  error = 0;
+  error = kReadDone;
 
   unsigned char header[kFidoHeaderSize];
   {
@@ -141,7 +141,7 @@ void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) 
   }
   if (!file.Close()) {
     WriteIoErrorLine("", kFidoName);
-    error = 11;
+    error = kFidoSysCloseFailed;
   }
 }
 

@@ -37,10 +37,10 @@ inline constexpr int kSysopPrivilege = 7;
 // The caller's privilege level, from the flags of a CALLER.SYS record.
 inline int PrivilegeOfFlags(uint32_t flags) { return static_cast<int>((flags >> 22) & 7); }
 
-// Builds the table from fido.sys in the current directory. error 0: built;
-// 1: opening, positioning or reading fido.sys or caller.sys failed (its line
-// was written); 11: closing fido.sys after the areas failed (the table is
-// complete). May set Sysop (privilege 7) and TempAreaCount (0 without sysop
+// Builds the table from fido.sys in the current directory. error kReadDone:
+// built; kReadFailed: opening, positioning or reading fido.sys or caller.sys
+// failed (its line was written); kFidoSysCloseFailed: closing fido.sys after
+// the areas failed (the table is complete). May set Sysop (privilege 7) and TempAreaCount (0 without sysop
 // rights). notes, when given, receives each area's whole path.
 void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes = nullptr);
 

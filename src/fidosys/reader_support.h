@@ -12,6 +12,17 @@
 
 namespace kvl {
 
+// The area-source readers' results, which the start-up passes on as its own.
+inline constexpr int kReadDone = 0;
+// Opening or reading the source failed (its line was written), or no file of
+// it exists.
+inline constexpr int kReadFailed = 1;
+// SYSTEMnn.BBS/.DAT: one file's record could not be read (the others were).
+inline constexpr int kReadRecordFailed = 2;
+// Closing the file after reading it failed; the table is complete.
+inline constexpr int kAreaListCloseFailed = 10;
+inline constexpr int kFidoSysCloseFailed = 11;
+
 // What a reader hands start-up resolution besides the table.
 struct ReaderNotes {
   // By slot number: the area's whole path as the source gives it ("/" already

@@ -100,7 +100,7 @@ bool ReadFirstRecord(const std::string& name, std::size_t size, std::vector<unsi
 void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
                      ReaderNotes* notes) {
   WriteProgressLine(kind.firstLine);
-  error = 0;
+  error = kReadDone;
   areas.Reset(kind.lastArea);
   // These files carry no caller rights, so they give none: what karvel.cfg
   // and the switches say holds. (Giving sysop rights here whatever switch C
@@ -109,7 +109,7 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
   const std::vector<dos::DirEntry> found = dos::FindFiles(kind.pattern);
   dos::TakeIoResult();
   if (found.empty()) {
-    error = 1;
+    error = kReadFailed;
     if (!kind.hex) areas.Reset(-1);
     return;
   }
@@ -120,7 +120,7 @@ void ReadSystemFiles(const SystemFileKind& kind, AreaTable& areas, int& error,
     const int area = SystemFileArea(file.name.str(), kind.hex);
     if (area < 0 || area > kind.lastArea) continue;
     if (!ReadFirstRecord(file.name.str(), kind.recordSize, record)) {
-      error = 2;
+      error = kReadRecordFailed;
       continue;
     }
     const std::string path =

@@ -32,8 +32,9 @@ inline constexpr int kSystemDatLastArea = 255;
 // number of its kind, or a negative one.
 int SystemFileArea(const std::string& name, bool hex);
 
-// Both readers: error 0, the table is built; 1, no matching file exists; 2,
-// opening, reading or closing at least one file failed (its line was
+// Both readers: error kReadDone, the table is built; kReadFailed, no matching
+// file exists; kReadRecordFailed, opening, reading or closing at least one
+// file failed (its line was
 // written, the other files were still read). Both give sysop rights.
 void ReadSystemBbs(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes = nullptr);
 void ReadSystemDat(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes = nullptr);

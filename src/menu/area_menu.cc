@@ -53,7 +53,7 @@ void ReadAnswer(AreaTable& areas, uint8_t& choice, int& number) {
   for (;;) {
     GotoXY(kAnswerColumn, kPromptRow);
     ClearEol();
-    InputChoice(choice, number, 4, allowed, 0, areas.LastArea, 0, areas.LastArea);
+    InputChoice(choice, number, ChoiceQuestion(allowed, 4).Taking(0, areas.LastArea));
     if (number < 0 || areas.HasArea(number)) return;
     if (settings.Sysop) {
       bool added = false;
@@ -70,7 +70,7 @@ void ShowExpandedInfo(const AreaTable& areas) {
   Write("display info about which area <#> or <Q>uit -> ");
   uint8_t choice = 0;
   int number = -1;
-  InputChoice(choice, number, 3, MakeKeySet({'Q'}), 0, areas.LastArea, 0, areas.LastArea);
+  InputChoice(choice, number, ChoiceQuestion(MakeKeySet({'Q'}), 3).Taking(0, areas.LastArea));
   const AreaRecord* area = areas.Area(number);
   if (area == nullptr) return;
   ClearRow(24);

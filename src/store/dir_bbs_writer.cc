@@ -27,7 +27,7 @@ std::string LineEndOfOld(const std::string& catalogue) {
 void WriteDirBbs(const std::string& description, const std::string& folder, int& result, const CatalogueWrite& how,
                  dos::FileOrigin* written) {
   dos::LookupScope scope;
-  result = 0;
+  result = kDirBbsWritten;
   CatalogueNames names = NamesFor(folder, "DIR", "$dir$.$$$");
   if (how.asBackup) names.catalogue = names.backup;
   const CatalogueStyle style = StyleFor(LineEndOfOld(names.catalogue));
@@ -35,21 +35,21 @@ void WriteDirBbs(const std::string& description, const std::string& folder, int&
   dos::TextWriter out;
   if (!CreateTemporary(names, out)) {
     dos::TakeIoResult();
-    result = 1;
+    result = kDirBbsNotCreated;
     return;
   }
   out.SetLineEnd(style.lineEnd);
   if (!out.WriteLine(description.substr(0, 70)) || dos::TakeIoResult() != 0) {
-    result = 2;
+    result = kDirBbsWriteFailed;
   } else {
     bool ok = !style.ctrlZ || out.Write(std::string(1, kCtrlZ));
     ok = dos::TakeIoResult() == 0 && ok;
     ok = out.Close(/*durable=*/true) && ok;
     ok = dos::TakeIoResult() == 0 && ok;
-    if (!ok) result = 3;
+    if (!ok) result = kDirBbsCloseFailed;
   }
-  if (result != 0) {
-    if (!out.Abort()) result = 5;
+  if (result != kDirBbsWritten) {
+    if (!out.Abort()) result = kDirBbsNotCleanedUp;
     return;
   }
 
@@ -58,7 +58,7 @@ void WriteDirBbs(const std::string& description, const std::string& folder, int&
     dos::TakeIoResult();
   }
   if (!PutInPlace(names)) {
-    result = 4;
+    result = kDirBbsNotInPlace;
   } else if (written != nullptr) {
     *written = out.WrittenOrigin();
   }

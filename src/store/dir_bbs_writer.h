@@ -8,9 +8,15 @@
 
 namespace kvl {
 
-// result 0 written; 1 temporary not created; 2 write failed; 3 Ctrl-Z or close
-// failed; 4 rename into place failed; 5 clean-up after 1..3 failed. `how` and
-// `written` as for WriteFilesBbs.
+// The results of WriteDirBbs.
+inline constexpr int kDirBbsWritten = 0;
+inline constexpr int kDirBbsNotCreated = 1;    // the temporary file
+inline constexpr int kDirBbsWriteFailed = 2;
+inline constexpr int kDirBbsCloseFailed = 3;   // the Ctrl-Z or the close
+inline constexpr int kDirBbsNotInPlace = 4;    // the rename into place failed
+inline constexpr int kDirBbsNotCleanedUp = 5;  // the temporary file after a failure
+
+// result one of the above. `how` and `written` as for WriteFilesBbs.
 void WriteDirBbs(const std::string& description, const std::string& folder, int& result,
                  const CatalogueWrite& how = {}, dos::FileOrigin* written = nullptr);
 

@@ -131,17 +131,17 @@ Answer AskAppendOrRewrite() {
   }
 }
 
-// Opens the single destination file. 0, or the result code of the failure;
+// Opens the single destination file. kExportDone, or the result of the failure;
 // escaped is set when the operator chose Escape.
 int OpenDestination(const std::string& destination, const Destinations& allowed, dos::TextWriter& out,
                     bool& escaped) {
   escaped = false;
   if (settings.BatchSend) {
     const bool created = allowed.MayWrite(destination) && CreateOrReplace(out, destination);
-    if (dos::TakeIoResult() == 0 && created) return 0;
+    if (dos::TakeIoResult() == 0 && created) return kExportDone;
     Write("Batch Send Aborted: Unable to open " + ControlBytesAsDots(destination));
     WriteLn();
-    return 4;
+    return kExportBatchFileNotMade;
   }
   bool opened = false;
   if (allowed.MayWrite(destination)) {
@@ -159,20 +159,20 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
           break;
         case Answer::Escape:
           escaped = true;
-          return 0;
+          return kExportDone;
       }
     }
     opened = dos::TakeIoResult() == 0 && opened;
   }
-  if (opened) return 0;
+  if (opened) return kExportDone;
   Write("SEND Aborted: Unable to open " + ControlBytesAsDots(destination));
   WriteLn();
-  return 7;
+  return kExportMenuFileNotMade;
 }
 
 // Loads one area and writes it: to the single file, or (perAreaName not null)
-// to a file of its own in the area's directory. 0, or 5 when the area's file
-// cannot be created, 6 when the area cannot be loaded.
+// to a file of its own in the area's directory. kExportDone,
+// kExportAreaFileNotMade or kExportAreaNotLoaded.
 int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, const std::string* perAreaName,
                dos::TextWriter& single, AreaListing& listing) {
   const std::string folder = area.Folder();
@@ -186,7 +186,7 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
       Write("Send Aborted: unable to open " + area.ParentPath.str() + area.DirName.str() + " " +
             ControlBytesAsDots(*perAreaName));
       WriteLn();
-      return 5;
+      return kExportAreaFileNotMade;
     }
   }
   dos::TextWriter& out = perAreaName != nullptr ? perAreaFile : single;
@@ -201,7 +201,7 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
     Write("Error " + std::to_string(loaded) + " Filling Area " + std::to_string(number));
     WriteLn();
     CloseWithWhatItHolds(out);
-    return 6;
+    return kExportAreaNotLoaded;
   }
   WriteArea(out, number, area, listing);
   listing.Clear();
@@ -211,7 +211,7 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
   } else {
     PutLine(out, "");
   }
-  return 0;
+  return kExportDone;
 }
 
 }  // namespace
@@ -219,14 +219,14 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
 void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing, int& result) {
   // The directories above the areas are resolved once for all of them.
   dos::LookupScope scope;
-  result = 0;
+  result = kExportDone;
   GotoXY(1, 23);
 
   const std::size_t to = statement.find(" TO ");
   if (to == std::string::npos) {
     Write("Unable to Send: TO statement not found");
     WriteLn();
-    result = 3;
+    result = kExportNoDestination;
     return;
   }
   std::string destination = dos::WithBackslashes(statement.substr(to + 4, kDestinationLength));
@@ -235,7 +235,7 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   if (destination.empty()) {
     Write("Unable to Send: No Destination file name");
     WriteLn();
-    result = 3;
+    result = kExportNoDestination;
     return;
   }
   const std::vector<AreaNumber> numbers = AreaNumbersOf(to > 5 ? std::string_view(statement).substr(5, to - 5)
@@ -249,7 +249,7 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   } else {
     bool escaped = false;
     result = OpenDestination(destination, allowed, single, escaped);
-    if (result != 0 || escaped) return;
+    if (result != kExportDone || escaped) return;
   }
 
   // The progress on row 24; a quiet export shows none.
@@ -280,7 +280,7 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
       GotoXY(79, 24);
     }
     result = ExportArea(number.value, *area, allowed, perArea ? &destination : nullptr, single, listing);
-    if (result != 0) return;
+    if (result != kExportDone) return;
   }
 
   if (!perArea) PutEofAndClose(single);

@@ -8,14 +8,18 @@
 
 namespace kvl {
 
+// The results of ExportAreas.
+inline constexpr int kExportDone = 0;               // or Escape at the append question
+inline constexpr int kExportNoDestination = 3;      // no " TO ", or no file name after it
+inline constexpr int kExportBatchFileNotMade = 4;   // the destination of a batch export
+inline constexpr int kExportAreaFileNotMade = 5;    // a file of its own in an area
+inline constexpr int kExportAreaNotLoaded = 6;
+inline constexpr int kExportMenuFileNotMade = 7;    // the destination chosen at the menu
 // A number of the statement named no area (every area that could be was
 // exported): the export went on, and its result says so.
 inline constexpr int kExportAreaNotExported = 8;
 
-// result 0 done (or Escape at the append question); 3 no " TO " or no
-// destination; 4 batch destination not created; 5 a per-area file not
-// created; 6 an area not loaded; 7 menu destination not created;
-// kExportAreaNotExported a number named no area.
+// result one of the above.
 void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing,
                  int& result);
 

@@ -34,17 +34,17 @@ int WriteCatalogue(const AreaListing& listing, const CatalogueNames& names, dos:
   for (int n = 1; n <= listing.Count; ++n) {
     if (!CatalogueLineOf(listing.Entry(n), line)) continue;
     const bool written = out.WriteLine(line);
-    if (Failed(" Write - ", names.temporary) || !written) return 2;
+    if (Failed(" Write - ", names.temporary) || !written) return kFilesBbsWriteFailed;
   }
   const bool flushed = out.Flush();
-  if (Failed(" Write - ", names.temporary) || !flushed) return 2;
+  if (Failed(" Write - ", names.temporary) || !flushed) return kFilesBbsWriteFailed;
   if (style.ctrlZ) {
     const bool written = out.Write(std::string(1, kCtrlZ));
-    if (Failed(" EOF char - ", names.temporary) || !written) return 2;
+    if (Failed(" EOF char - ", names.temporary) || !written) return kFilesBbsWriteFailed;
   }
   const bool closed = out.Close(/*durable=*/true);
-  if (Failed(" Close - ", names.temporary) || !closed) return 3;
-  return 0;
+  if (Failed(" Close - ", names.temporary) || !closed) return kFilesBbsCloseFailed;
+  return kFilesBbsWritten;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
   // The names of the catalogue, its backup and the temporary file are looked
   // up in one reading of the directory.
   dos::LookupScope scope;
-  result = 0;
+  result = kFilesBbsWritten;
   CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
   if (how.asBackup) names.catalogue = names.backup;
 
@@ -64,12 +64,12 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
   dos::TextWriter out;
   const bool created = CreateTemporary(names, out);
   if (Failed(" Open - ", names.temporary) || !created) {
-    result = 1;
+    result = kFilesBbsNotCreated;
     SetColor(Normal);
     return;
   }
   result = WriteCatalogue(listing, names, out);
-  if (result != 0) {
+  if (result != kFilesBbsWritten) {
     out.Abort();
     return;
   }
@@ -80,7 +80,7 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
   }
   if (!PutInPlace(names)) {
     Failed(" Rename - ", names.temporary);
-    result = 5;
+    result = kFilesBbsNotInPlace;
   } else if (written != nullptr) {
     *written = out.WrittenOrigin();
   }

@@ -22,8 +22,14 @@ struct CatalogueWrite {
   bool keepOldBackup = false;
 };
 
-// result 0 written; 1 temporary file not created; 2 a write failed; 3 close
-// failed; 5 rename into place failed. Messages go to row 10. On success
+// The results of WriteFilesBbs.
+inline constexpr int kFilesBbsWritten = 0;
+inline constexpr int kFilesBbsNotCreated = 1;   // the temporary file
+inline constexpr int kFilesBbsWriteFailed = 2;
+inline constexpr int kFilesBbsCloseFailed = 3;
+inline constexpr int kFilesBbsNotInPlace = 5;   // the rename into place failed
+
+// result one of the above. Messages go to row 10. On success
 // `written` (when given) receives what the catalogue now is.
 void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& result,
                    const CatalogueWrite& how = {}, dos::FileOrigin* written = nullptr);

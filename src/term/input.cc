@@ -30,9 +30,14 @@ KeySet MakeKeySet(std::initializer_list<uint8_t> keys) {
   return set;
 }
 
-void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allowed, int lo1,
-                 int hi1, int lo2, int hi2) {
+namespace {
+bool InRange(int value, const NumberRange& range) { return range.Low <= value && value <= range.High; }
+}  // namespace
+
+void InputChoice(uint8_t& choice, int& number, const ChoiceQuestion& question) {
   constexpr std::size_t kMaxTyped = 5;
+  const KeySet& allowed = question.Keys;
+  const int maxDigits = question.MaxDigits;
   choice = 0;
   number = -1;
   for (;;) {
@@ -73,7 +78,7 @@ void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allo
         }
       } while (!complete && static_cast<int>(typed.size()) != maxDigits && !typed.empty());
       int value = 0;
-      if (ToNumber(typed, value) && ((lo1 <= value && value <= hi1) || (lo2 <= value && value <= hi2))) {
+      if (ToNumber(typed, value) && (InRange(value, question.Numbers) || InRange(value, question.OrNumbers))) {
         number = value;
         return;
       }

@@ -16,11 +16,37 @@ constexpr uint8_t kEscape = 27;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
 
-// Reads a letter of the allowed set, Escape or Enter when allowed, or a number
-// of up to maxDigits digits in lo1..hi1 or lo2..hi2. choice is the letter (or
-// 27), 0 when a number was entered; number is -1 when none was.
-void InputChoice(uint8_t& choice, int& number, int maxDigits, const KeySet& allowed,
-                 int lo1, int hi1, int lo2, int hi2);
+// The numbers Low..High; none when Low is above High.
+struct NumberRange {
+  int Low = 1;
+  int High = 0;
+};
+
+// What a choice question takes for an answer: a key of keys (letters in
+// upper case; Escape and Enter only when in it), or a number of up to
+// maxDigits digits in the ranges Taking and OrTaking name (none unless they
+// are named). Digits are read and echoed even when no number is taken, and
+// wiped again.
+struct ChoiceQuestion {
+  ChoiceQuestion(const KeySet& keys, int maxDigits) : Keys(keys), MaxDigits(maxDigits) {}
+  ChoiceQuestion& Taking(int low, int high) {
+    Numbers = {low, high};
+    return *this;
+  }
+  ChoiceQuestion& OrTaking(int low, int high) {
+    OrNumbers = {low, high};
+    return *this;
+  }
+
+  KeySet Keys;
+  int MaxDigits;
+  NumberRange Numbers;
+  NumberRange OrNumbers;
+};
+
+// Reads an answer to the question. choice is the key (27 for Escape), 0 when
+// a number was entered; number is -1 when none was.
+void InputChoice(uint8_t& choice, int& number, const ChoiceQuestion& question);
 // Waits for one key of a "press any key" pause. An extended key is read
 // whole (0 and its scan code), so that nothing of it is left behind to be
 // taken as the next command or answer.

@@ -22,7 +22,8 @@ ChoiceResult Choose(std::string_view keys, int maxDigits, const KeySet& allowed,
                     int hi2) {
   ChoiceResult r;
   r.output = RunWithKeys(keys, [&] {
-    InputChoice(r.choice, r.number, maxDigits, allowed, lo1, hi1, lo2, hi2);
+    InputChoice(r.choice, r.number,
+                ChoiceQuestion(allowed, maxDigits).Taking(lo1, hi1).OrTaking(lo2, hi2));
     r.callerGone = test::CallerWentAway();
   });
   return r;

@@ -98,8 +98,9 @@ void OverwriteDescription(EditorState& state) {
   // Four digits name every line up to 9999; a longer listing takes as many
   // digits as its last line has.
   const int digits = std::max(kLineDigits, DigitsOf(listing.Count));
-  InputChoice(choice, source, digits, MakeKeySet({kEscape}), 1, current - 1, current + 1,
-              listing.Count);
+  InputChoice(choice, source,
+              ChoiceQuestion(MakeKeySet({kEscape}), digits).Taking(1, current - 1).OrTaking(current + 1,
+                                                                                             listing.Count));
   if (choice == kEscape || source < 1 || source > listing.Count || source == current ||
       listing.Slots[source] == nullptr) {
     return;

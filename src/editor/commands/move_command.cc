@@ -56,7 +56,7 @@ void TransferRange(EditorState& state, const LineRange& range) {
   Write("  Keep original? (y/n) ");
   uint8_t choice = 0;
   int number = -1;
-  InputChoice(choice, number, 2, MakeKeySet({kEscape, 'Y', 'N'}), 1, 0, 1, 0);
+  InputChoice(choice, number, ChoiceQuestion(MakeKeySet({kEscape, 'Y', 'N'}), 2));
   if (choice == kEscape || (choice != 'Y' && choice != 'N')) return;
   const bool keep = choice == 'Y';
 
@@ -114,8 +114,8 @@ void MoveOrCopy(EditorState& state) {
 
   uint8_t choice = 0;
   int number = -1;
-  InputChoice(choice, number, 4, MakeKeySet({kEnter, kEscape, '#'}), 1, listing.Count + 1, 1,
-              listing.Count + 1);
+  InputChoice(choice, number,
+              ChoiceQuestion(MakeKeySet({kEnter, kEscape, '#'}), 4).Taking(1, listing.Count + 1));
   if (choice == kEscape) return;
   if (choice == '#') {
     TransferRange(state, range);
@@ -177,7 +177,9 @@ int ChooseTargetAreaWith(EditorState& state, const std::function<void()>& writeP
     if (listShown || KeyWaiting()) {
       uint8_t choice = 0;
       int number = -1;
-      InputChoice(choice, number, 4, MakeKeySet({kEscape}), 0, source - 1, source + 1, areas.LastArea);
+      const ChoiceQuestion question =
+          ChoiceQuestion(MakeKeySet({kEscape}), 4).Taking(0, source - 1).OrTaking(source + 1, areas.LastArea);
+      InputChoice(choice, number, question);
       if (choice == kEscape || number < 0) return -1;
       if (AreaRecord* area = areas.Area(number)) {
         if (sourceArea == nullptr || !SameDirectory(*area, *sourceArea)) return number;

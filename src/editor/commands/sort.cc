@@ -34,7 +34,7 @@ const char* KeyWord(char key) {
 uint8_t AskLetter(const KeySet& allowed) {
   uint8_t choice = 0;
   int number = -1;
-  InputChoice(choice, number, 1, allowed, 1, 0, 1, 0);
+  InputChoice(choice, number, ChoiceQuestion(allowed, 1));
   return choice;
 }
 
@@ -63,7 +63,7 @@ bool AskLastLine(EditorState& state, int first, int& last) {
   }
   uint8_t choice = 0;
   int number = -1;
-  InputChoice(choice, number, kMaxLastLineDigits, allowed, first + 1, count, first + 1, count);
+  InputChoice(choice, number, ChoiceQuestion(allowed, kMaxLastLineDigits).Taking(first + 1, count));
   if (choice == kEnter) {
     last = state.CurrentLine;
     return true;

@@ -110,26 +110,34 @@ struct FileStep {
   std::string setAside;      // the other area's old file of that name, set aside ("" none)
 };
 
+// What one transfer is asked to do.
+struct TransferAsked {
+  int first;  // the lines first..last of the listing
+  int last;
+  const AreaRecord& source;
+  AreaRecord& target;
+  int targetNumber;
+  bool keep;     // a copy; else a move
+  bool byRange;  // every line of the range; else its marked lines
+};
+
 // One transfer: the areas, the kinds the chosen lines had before it, what
 // was done to the files, and the way back after a failure.
 class Transfer {
  public:
-  Transfer(EditorState& state, int first, int last, const AreaRecord& source, AreaRecord& target,
-           int targetNumber, bool keep, bool byRange)
+  Transfer(EditorState& state, const TransferAsked& asked)
       : state_(state),
         listing_(state.Listing),
-        first_(first),
-        last_(last),
-        targetNumber_(targetNumber),
-        keep_(keep),
-        byRange_(byRange),
-        target_(target),
-        sourceDir_(DirectoryText(source)),
-        targetDir_(DirectoryText(target)),
-        names_(NamesFor(target.Folder(), "FILES", "$file$.bb$")) {
+        targetNumber_(asked.targetNumber),
+        keep_(asked.keep),
+        byRange_(asked.byRange),
+        target_(asked.target),
+        sourceDir_(DirectoryText(asked.source)),
+        targetDir_(DirectoryText(asked.target)),
+        names_(NamesFor(asked.target.Folder(), "FILES", "$file$.bb$")) {
     // The chosen lines are found once: the phases go through them alone, not
     // through every line of a large area again.
-    for (int i = first_; i <= last_; ++i) {
+    for (int i = asked.first; i <= asked.last; ++i) {
       const FileEntry* entry = listing_.Slots[i].get();
       if (entry == nullptr || !Chosen(*entry, byRange_)) continue;
       chosen_.push_back(i);
@@ -139,15 +147,15 @@ class Transfer {
 
   int Run() {
     WorkInHand inHand([this] { GiveBackEntries(); });
-    if (int result = MoveFiles(); result != 0) return result;
-    if (int result = WriteNewList(); result != 0) return result;
-    if (int result = PutListInPlace(); result != 0) return result;
+    if (int result = MoveFiles(); result != kTransferDone) return result;
+    if (int result = WriteNewList(); result != kTransferDone) return result;
+    if (int result = PutListInPlace(); result != kTransferDone) return result;
     // The other area's FILES.BBS holds the lines now: nothing goes back.
     listInPlace_ = true;
     FinishFiles();
     DropMovedEntries();
     if (!replaceFailure_.empty()) ShowErrorLine(replaceFailure_);
-    return 0;
+    return kTransferDone;
   }
 
  private:
@@ -200,7 +208,7 @@ class Transfer {
         // A name that exists in any form (a file, a link, a dangling link)
         // is never written over in silence.
         if (!ReplaceExisting(*entry, targetNumber_)) continue;
-        if (!dos::SetAside(step.target, step.setAside)) return Fail(2, FailureText(step.target));
+        if (!dos::SetAside(step.target, step.setAside)) return Fail(kTransferTargetNotMade, FailureText(step.target));
         replaced_.insert(entry->Name.str());
         Carry(step, out, renamed, made, madeFailure);
       }
@@ -220,11 +228,11 @@ class Transfer {
         dos::SetIoResult(dos::kAccessDenied);
         const std::string text = FailureText(step.source);
         CloseUnfinished(out);
-        return Fail(1, text);
+        return Fail(kTransferSourceUnread, text);
       }
-      if (int result = CopyFile(steps_.back(), out, madeFailure, entry->FileTime, buffer); result != 0) return result;
+      if (int result = CopyFile(steps_.back(), out, madeFailure, entry->FileTime, buffer); result != kTransferDone) return result;
     }
-    return 0;
+    return kTransferDone;
   }
 
   // Renames the file (a move within one drive) or, where that fails, makes
@@ -269,9 +277,9 @@ class Transfer {
     if (!in.OpenRead(source)) {
       const std::string text = FailureText(source);
       CloseUnfinished(out);
-      return Fail(1, text);
+      return Fail(kTransferSourceUnread, text);
     }
-    if (!out.IsOpen()) return Fail(2, madeFailure);
+    if (!out.IsOpen()) return Fail(kTransferTargetNotMade, madeFailure);
     for (;;) {
       const long count = in.Read(buffer.Data(), buffer.Size());
       if (count < 0) return FailCopy(source, out);
@@ -286,10 +294,12 @@ class Transfer {
     dos::TakeIoResult();
     // The copy must be on stable storage before it takes its name (never
     // replacing one) and before the transfer can be final.
-    if (!out.Close(/*durable=*/true)) return Fail(4, FailureText(step.target));
-    if (!dos::RenameFile(step.hidden, step.target, dos::NewName::AsGiven)) return Fail(4, FailureText(step.target));
+    if (!out.Close(/*durable=*/true)) return Fail(kTransferCopyNotFinished, FailureText(step.target));
+    if (!dos::RenameFile(step.hidden, step.target, dos::NewName::AsGiven)) {
+      return Fail(kTransferCopyNotFinished, FailureText(step.target));
+    }
     step.placed = true;
-    return 0;
+    return kTransferDone;
   }
 
   // A copy's file that will not be written: closed before Undo removes it.
@@ -303,7 +313,7 @@ class Transfer {
     const std::string text = FailureText(failing);
     out.Close();
     dos::TakeIoResult();
-    return Fail(3, text);
+    return Fail(kTransferCopyFailed, text);
   }
 
   // A line of the old list that names a file this transfer replaced: the
@@ -368,12 +378,12 @@ class Transfer {
     }
     dos::TextReader oldList;
     std::string failure;
-    if (!OpenOldList(oldList, failure)) return Fail(6, failure);
+    if (!OpenOldList(oldList, failure)) return Fail(kTransferOldListUnread, failure);
 
     dos::TextWriter list;
-    if (!CreateTemporary(names_, list)) return Fail(5, FailureText(names_.temporary));
+    if (!CreateTemporary(names_, list)) return Fail(kTransferListNotMade, FailureText(names_.temporary));
 
-    if (old_ && !CopyOldLines(oldList, list, /*head=*/true, failure)) return FailList(6, failure, list);
+    if (old_ && !CopyOldLines(oldList, list, /*head=*/true, failure)) return FailList(kTransferOldListUnread, failure, list);
 
     bool carry = true;
     for (const int i : chosen_) {
@@ -396,10 +406,10 @@ class Transfer {
         carry = false;
         continue;
       }
-      if (!list.WriteLine(line)) return FailList(7, FailureText(names_.temporary), list);
+      if (!list.WriteLine(line)) return FailList(kTransferListNotWritten, FailureText(names_.temporary), list);
     }
 
-    if (old_ && !CopyOldLines(oldList, list, /*head=*/false, failure)) return FailList(7, failure, list);
+    if (old_ && !CopyOldLines(oldList, list, /*head=*/false, failure)) return FailList(kTransferListNotWritten, failure, list);
     // What the catalogue was when it was read: it must still be that when
     // the new list takes its place.
     listOrigin_ = dos::FileOrigin{};
@@ -414,10 +424,10 @@ class Transfer {
     dos::TakeIoResult();
 
     if (StyleFor(oldList.FirstLineEnd()).ctrlZ && !list.Write(std::string(1, kCtrlZ))) {
-      return FailList(7, FailureText(names_.temporary), list);
+      return FailList(kTransferListNotWritten, FailureText(names_.temporary), list);
     }
-    if (!list.Close(/*durable=*/true)) return FailList(8, FailureText(names_.temporary), list);
-    return 0;
+    if (!list.Close(/*durable=*/true)) return FailList(kTransferListNotClosed, FailureText(names_.temporary), list);
+    return kTransferDone;
   }
 
   // Phase 3: the old list becomes FILES.BAK (the first time in this run, and
@@ -435,9 +445,9 @@ class Transfer {
       dos::TakeIoResult();
       if (attempt == kListAttempts) {
         dos::SetIoResult(dos::kAccessDenied);
-        return Fail(6, FailureText(names_.catalogue));
+        return Fail(kTransferOldListUnread, FailureText(names_.catalogue));
       }
-      if (int result = WriteNewList(); result != 0) return result;
+      if (int result = WriteNewList(); result != kTransferDone) return result;
     }
     if (settings.NoBak || !target_.BackupMade) {
       std::string failedName;
@@ -452,7 +462,7 @@ class Transfer {
       replaceFailure_ = FailureText(backupFailed);
     }
     if (!settings.NoBak) target_.BackupMade = true;
-    return 0;
+    return kTransferDone;
   }
 
   // Phase 4: the transfer is final. A copied move's source goes (its copy is
@@ -539,8 +549,6 @@ class Transfer {
 
   EditorState& state_;
   AreaListing& listing_;
-  const int first_;
-  const int last_;
   const int targetNumber_;
   const bool keep_;
   const bool byRange_;
@@ -566,13 +574,13 @@ int TransferEntries(EditorState& state, int first, int last, int source, int tar
   AreaRecord* to = state.Areas.Area(target);
   // Without both areas there is no directory to write a list into: nothing
   // is touched.
-  if (from == nullptr || to == nullptr) return 5;
+  if (from == nullptr || to == nullptr) return kTransferListNotMade;
   if (first < 1) first = 1;
   if (last > state.Listing.Count) last = state.Listing.Count;
-  if (first > last) return 0;
+  if (first > last) return kTransferDone;
   // Each directory is read once for all the names of the transfer.
   dos::LookupScope scope;
-  return Transfer(state, first, last, *from, *to, target, keep, byRange).Run();
+  return Transfer(state, {first, last, *from, *to, target, keep, byRange}).Run();
 }
 
 void ShowErrorLine(const std::string& text) {

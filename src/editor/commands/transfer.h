@@ -7,9 +7,28 @@
 
 namespace kvl {
 
-// The TransferError: 0 success, 1..8 the step that failed, and
-// kTransferListNotInPlace when the new list was written but could not be
-// renamed to FILES.BBS (it stays complete in "$file$.bb$").
+// The TransferError, shown as "Area Move error N": 0 success, else the step
+// that failed.
+inline constexpr int kTransferDone = 0;
+// A chosen file could not be read (or, without sysop rights, may not be).
+inline constexpr int kTransferSourceUnread = 1;
+// Its file in the other area could not be made, or the old one there not set
+// aside.
+inline constexpr int kTransferTargetNotMade = 2;
+// Reading the file or writing its copy failed.
+inline constexpr int kTransferCopyFailed = 3;
+// The copy could not be closed on stable storage, or not take its name.
+inline constexpr int kTransferCopyNotFinished = 4;
+// The new list of the other area could not be created (or an area is gone).
+inline constexpr int kTransferListNotMade = 5;
+// The other area's catalogue could not be read, or kept changing.
+inline constexpr int kTransferOldListUnread = 6;
+// Writing the new list failed.
+inline constexpr int kTransferListNotWritten = 7;
+// The new list could not be closed on stable storage.
+inline constexpr int kTransferListNotClosed = 8;
+// The new list was written but could not be renamed to FILES.BBS (it stays
+// complete in "$file$.bb$").
 inline constexpr int kTransferListNotInPlace = 9;
 
 // Carries the chosen entries of lines first..last (the marked ones, or all

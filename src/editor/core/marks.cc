@@ -61,8 +61,7 @@ void MarkBlock(EditorState& state) {
     }
     uint8_t choice = 0;
     int number = -1;
-    InputChoice(choice, number, kMaxLastLineDigits, allowed, range.First + 1, count, range.First + 1,
-                count);
+    InputChoice(choice, number, ChoiceQuestion(allowed, kMaxLastLineDigits).Taking(range.First + 1, count));
     if (choice == kEscape) return;
     if (choice == kEnter) {
       range.Last = state.CurrentLine;
