@@ -2,7 +2,9 @@
 // counted, and the report of it all, every DOS path beside its host path.
 #include "driver/setup_check.h"
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
 #include "platform/session_access.h"
+#include "platform/unseen_names.h"
 #include "platform/text_file.h"
 #include "records/config_file.h"
 #include "records/settings.h"
@@ -29,6 +32,8 @@ namespace {
 constexpr std::size_t kConfigReadLength = 255;
 // Ignored lines are quoted up to this many characters.
 constexpr std::size_t kQuotedLength = 60;
+// Names a sysop cannot see are listed up to this many per kind and area.
+constexpr std::size_t kExampleNames = 3;
 
 void Line(const std::string& text) {
   Write(text);
@@ -71,6 +76,9 @@ class Collected {
 struct AreaCount {
   bool loaded = false;
   std::string accessProblem;  // what a session could not do there ("" none)
+  dos::UnseenNames unseen;    // files the 8.3 directory search does not show
+  int twiceListed = 0;        // catalogue lines naming a file an earlier line names
+  std::vector<std::string> twiceListedFirst;
   bool catalogueMissing = false;
   int present = 0;
   int missing = 0;
@@ -95,8 +103,18 @@ AreaCount CountArea(const std::string& folder, Collected& collected) {
   count.accessProblem = dos::SessionAccessProblem(folder, catalogues);
   count.loaded = result == 0;
   count.catalogueMissing = listing.FilesBbsMissing;
+  count.unseen = dos::FindUnseenNames(folder, kExampleNames);
+  std::set<std::string> listed;
   for (int line = 1; count.loaded && line <= listing.Count; ++line) {
-    switch (listing.Entry(line).Kind) {
+    const FileEntry& entry = listing.Entry(line);
+    if (entry.Kind == EntryKind::Present || entry.Kind == EntryKind::Missing) {
+      const std::string name(std::string_view(entry.Name));
+      if (!listed.insert(name).second) {
+        ++count.twiceListed;
+        if (count.twiceListedFirst.size() < kExampleNames) count.twiceListedFirst.push_back(name);
+      }
+    }
+    switch (entry.Kind) {
       case EntryKind::Present: ++count.present; break;
       case EntryKind::Missing: ++count.missing; break;
       case EntryKind::Orphan: ++count.orphans; break;
@@ -108,6 +126,7 @@ AreaCount CountArea(const std::string& folder, Collected& collected) {
 
 // What the report counts as to be mended.
 struct Problems {
+  int notes = 0;  // what is worth knowing but changes no session
   int configLines = 0;
   int unreadConfig = 0;
   int areas = 0;
@@ -202,6 +221,33 @@ void ReportSource(const StartupReport& report) {
   }
 }
 
+std::string Joined(const std::vector<std::string>& names, int count) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text + (count > static_cast<int>(names.size()) ? ", ..." : "");
+}
+
+// What the area holds that a sysop cannot see in the editor. Notes, not
+// problems: a session works the same.
+void ReportUnseen(const AreaCount& count, Problems& problems) {
+  const dos::UnseenNames& unseen = count.unseen;
+  if (unseen.withoutDosForm > 0) {
+    // Counted against the 8.3 rule; LONG NAMES shows those its own rule takes.
+    Line(std::string(settings.LongNames ? "  not shown without LONG NAMES: " : "  not shown: ") +
+         Plural(unseen.withoutDosForm, "file has", "files have") + " no 8.3 name (" +
+         Joined(unseen.withoutDosFormFirst, unseen.withoutDosForm) + ")");
+  }
+  if (unseen.caseTwins > 0) {
+    Line("  not shown: " + Plural(unseen.caseTwins, "file differs", "files differ") +
+         " from another only in case (" + Joined(unseen.caseTwinsFirst, unseen.caseTwins) + ")");
+  }
+  if (count.twiceListed > 0) {
+    Line("  FILES.BBS names " + Plural(count.twiceListed, "file", "files") + " a second time (" +
+         Joined(count.twiceListedFirst, count.twiceListed) + "): each later line shows as Missing");
+  }
+  problems.notes += (unseen.withoutDosForm > 0) + (unseen.caseTwins > 0) + (count.twiceListed > 0);
+}
+
 void ReportArea(const AreaPathCheck& area, const AreaCount* count, Problems& problems) {
   Line("Area " + std::to_string(area.slot) + ": " + area.path +
        (area.description.empty() ? "" : "  (" + area.description + ")"));
@@ -228,6 +274,7 @@ void ReportArea(const AreaPathCheck& area, const AreaCount* count, Problems& pro
     Line("  a session as " + dos::RunningUser() + " would fail here: " + count->accessProblem);
     ++problems.areas;
   }
+  ReportUnseen(*count, problems);
 }
 
 // True for the line start-up wrote about an area it took out.
@@ -292,7 +339,8 @@ int RunSetUpCheck() {
     return error;
   }
   if (problems.configLines + problems.unreadConfig + problems.areas + problems.other == 0) {
-    Line("Result: no problems found (exit code 0)");
+    Line(std::string("Result: no problems found") +
+         (problems.notes > 0 ? ", " + Plural(problems.notes, "note", "notes") + " above" : "") + " (exit code 0)");
     return 0;
   }
   std::string summary = "Result: ";

@@ -262,5 +262,33 @@ TEST_F(SetUpCheckTest, AreasTheUserCannotWriteOrReadAreNamedWithTheReason) {
   EXPECT_EQ(Names(bbs_.Host("files/games")), before);
 }
 
+// What the 8.3 directory search does not show, and catalogue lines that name
+// a file twice, are counted per area with the first names; they change no
+// session, so the check still ends with 0.
+TEST_F(SetUpCheckTest, NamesTheEditorCannotShowAreCountedWithTheFirstFew) {
+  std::filesystem::rename(bbs_.Host("FILES/UPLOADS"), bbs_.Host("files/UPLOADS"));
+  std::filesystem::remove(bbs_.Host("FILES"));
+  bbs_.WriteFile("files/UPLOADS/FILES.BBS", "FOO.ZIP  A foo\r\nGONE.ZIP Gone\r\nfoo.zip  Again\r\n");
+  for (const char* name : {"linux-6.1.tar.xz", "My Game.zip", "a.b.c", "verylongname.txt", "foo.zip", "Foo.Zip",
+                           ".hidden-upload.tar.gz"}) {
+    bbs_.WriteFile(std::string("files/UPLOADS/") + name, "x");
+  }
+  bbs_.MakeDir("files/UPLOADS/a-subdirectory.d");
+  const ProgramResult result = Check();
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  for (const std::string& line : std::vector<std::string>{
+           "  " + bbs_.Root() + "/files/UPLOADS: found; 1 file present, 2 missing, 1 orphan",
+           "  not shown: 4 files have no 8.3 name (My Game.zip, a.b.c, linux-6.1.tar.xz, ...)",
+           "  not shown: 2 files differ from another only in case (Foo.Zip beside FOO.ZIP, foo.zip beside "
+           "FOO.ZIP)",
+           "  FILES.BBS names 1 file a second time (FOO.ZIP): each later line shows as Missing",
+           "Result: no problems found, 3 notes above (exit code 0)",
+       }) {
+    EXPECT_TRUE(Has(result, line)) << line << "\n" << result.output;
+  }
+  EXPECT_EQ(result.output.find("hidden"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("subdirectory"), std::string::npos) << result.output;
+}
+
 }  // namespace
 }  // namespace kvl::test
