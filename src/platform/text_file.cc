@@ -52,6 +52,7 @@ bool TextReader::Open(const std::string& dosPath, Reach reach) {
   if (block_ == nullptr) block_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
   rawDigest_ = RunningDigest{};
   digesting_ = true;
+  linesPastCtrlZ_ = false;
   return Succeed();
 }
 
@@ -118,10 +119,49 @@ FileChange TextReader::Against(const FileOrigin& origin, uint64_t& appendedAt) c
   return detail::CompareDescriptor(fd_, origin, &appendedAt);
 }
 
+// True when the Ctrl-Z at offset stands at the start of a line (not in the
+// middle of one) and what follows it to the end of the file is whole
+// printable lines: bytes of 32 and up but DEL, tabs, line ends, a Ctrl-Z
+// only right after a line end, and a line end (or such a Ctrl-Z) at the end.
+bool TextReader::WholeLinesFollow(uint64_t offset) const {
+  char bytes[4096];
+  bool text = false;
+  char previous = 0;
+  if (offset > 0 && (pread(fd_, &previous, 1, static_cast<off_t>(offset - 1)) != 1 || (previous != '\r' && previous != '\n'))) {
+    return false;
+  }
+  previous = 0;
+  ++offset;
+  for (;;) {
+    const ssize_t count = pread(fd_, bytes, sizeof bytes, static_cast<off_t>(offset));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    for (ssize_t i = 0; i < count; ++i) {
+      const char c = bytes[i];
+      const bool lineEnd = c == '\r' || c == '\n';
+      if (c == kCtrlZ) {
+        if (previous != '\r' && previous != '\n') return false;
+      } else if (!lineEnd && c != '\t' && (static_cast<unsigned char>(c) < 32 || c == 127)) {
+        return false;
+      } else if (!lineEnd) {
+        text = true;
+      }
+      previous = c;
+    }
+    offset += static_cast<uint64_t>(count);
+  }
+  return text && (previous == '\r' || previous == '\n' || previous == kCtrlZ);
+}
+
 int TextReader::Peek() {
   if (pos_ >= filled_ && !Fill()) return EOF;
   const char c = block_[pos_];
   if (c == kCtrlZ) {
+    if (linesPastCtrlZ_ && WholeLinesFollow(rawLength_ - filled_ + pos_)) {
+      ++pos_;
+      return Peek();
+    }
     atEnd_ = true;
     filled_ = 0;
     pos_ = 0;

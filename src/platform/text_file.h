@@ -57,6 +57,12 @@ class TextReader {
   // How the open file differs now from what was remembered of it
   // (CompareWithOrigin for this file, whatever name it has now).
   FileChange Against(const FileOrigin& origin, uint64_t& appendedAt) const;
+  // A catalogue (FILES.BBS, DIR.BBS, a move's target list): text after a
+  // Ctrl-Z that is whole printable lines (line ends, tabs and no other
+  // control byte, a Ctrl-Z only right after a line end) was appended by
+  // another program (a blind >> to a catalogue ending in Ctrl-Z) and is read
+  // as lines; other bytes after a Ctrl-Z are not read. Called after Open.
+  void ReadLinesPastCtrlZ() { linesPastCtrlZ_ = true; }
   // A file nobody compares later (the configuration, the area list) is read
   // without the digest of its bytes (RawDigest is then meaningless). Called
   // after Open, which digests again.
@@ -68,6 +74,7 @@ class TextReader {
   int Peek();
   int Next();
   bool Fill();
+  bool WholeLinesFollow(uint64_t offset) const;
   int fd_ = -1;
   std::string name_;
   // The block read last and how much of it the read filled.
@@ -81,6 +88,7 @@ class TextReader {
   uint64_t rawLength_ = 0;
   RunningDigest rawDigest_;
   bool digesting_ = true;
+  bool linesPastCtrlZ_ = false;
 };
 
 class TextWriter {

@@ -211,6 +211,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       // Without sysop rights a catalogue that is a link out of the areas
       // cannot be read, as a missing one.
       opened = reader.Open(folder + "\\files.bbs", CallerReach());
+      if (opened) reader.ReadLinesPastCtrlZ();
     }
     if (opened) {
       dos::TakeIoResult();

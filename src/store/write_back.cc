@@ -85,6 +85,7 @@ class HeldCatalogue {
     // areas is not held: nothing of it is read or taken in.
     const bool opened = reader_->Open(path_, CallerReach());
     dos::TakeIoResult();
+    if (opened) reader_->ReadLinesPastCtrlZ();
     return opened;
   }
   // Takes over another held file (the catalogue just put in place).

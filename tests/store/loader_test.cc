@@ -182,6 +182,47 @@ TEST_F(LoaderTest, CtrlZEndsTheCatalogue) {
                            {EntryKind::Orphan, "C.ZIP", "Orphan"}});
 }
 
+// Text after a Ctrl-Z that is whole printable lines was appended by another
+// program (a blind >> to a catalogue that ends in Ctrl-Z): it is read as
+// catalogue lines. Anything else after a Ctrl-Z is not read: a Ctrl-Z in
+// the middle of a line, bytes without a final line end, a NUL or another
+// control byte but tab.
+TEST_F(LoaderTest, WholeLinesAfterACtrlZAreRead) {
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) bbs_.WriteFile(std::string("AREA/") + name, name);
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> kinds;
+  };
+  const std::vector<std::string> read{"P A.ZIP", "P B.ZIP", "O C.ZIP"};
+  const std::vector<std::string> notRead{"P A.ZIP", "O B.ZIP", "O C.ZIP"};
+  const Case cases[] = {
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  appended\r\n", read},
+      {"A.ZIP  a\n\x1a" "B.ZIP  appended\n", read},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  tab\tand \x82\r\n\x1a", read},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  one\r\n\x1a" "C.ZIP  two\r\n", {"P A.ZIP", "P B.ZIP", "P C.ZIP"}},
+      {"\x1a" "A.ZIP  a\r\nB.ZIP  b\r\n", read},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  no line end", notRead},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  a\0NUL\r\n", notRead},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  a bell\a\r\n", notRead},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  a\x1b[2J\r\n", notRead},
+      {"A.ZIP  a\r\n\x1a" "B.ZIP  b\r\n\x1a\x1a" "C.ZIP  c\r\n", notRead},
+      {"A.ZIP  a\r\n\x1a" + std::string(4096, '\0'), notRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    bbs_.WriteFile("AREA/FILES.BBS", c.bytes);
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    ASSERT_EQ(result, 0);
+    std::vector<std::string> kinds;
+    for (int i = 1; i <= listing->Count; ++i) {
+      const FileEntry& entry = listing->Entry(i);
+      kinds.push_back(std::string(entry.Kind == EntryKind::Present ? "P " : "O ") + entry.Name.str());
+    }
+    EXPECT_EQ(kinds, c.kinds);
+  }
+}
+
 TEST_F(LoaderTest, LongLinesAreCutAndTheirRestSkipped) {
   bbs_.WriteFile("AREA/FILES.BBS", " " + std::string(300, 'c') + "\r\nNEXT.ZIP " + std::string(100, 'd') + "\n");
   int result = -1;

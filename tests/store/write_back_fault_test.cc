@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <utility>
@@ -125,9 +126,15 @@ class AppenderFaults : public WriteBackFaultTest {
     bbs_.WriteFile("AREA/A.ZIP", "a");
   }
   // As a DOS upload processor appends: the final Ctrl-Z taken off, the line
-  // added, the Ctrl-Z put back (on whatever file the name gives now).
+  // added, the Ctrl-Z put back (on whatever file the name gives now); or
+  // blindly, after the Ctrl-Z (>>).
+  bool blind_ = false;
   void Append(const std::string& name) {
     const std::string path = bbs_.Host("AREA/FILES.BBS");
+    if (blind_) {
+      std::ofstream(path, std::ios::binary | std::ios::app) << name + "      uploaded\r\n";
+      return;
+    }
     std::string bytes = bbs_.ReadFile("AREA/FILES.BBS");
     if (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
     std::FILE* file = std::fopen(path.c_str(), "r+b");
@@ -172,7 +179,9 @@ class AppendingAtTheKey : public test::RecordingTerminal {
 };
 
 TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
-  for (bool noBak : {false, true}) {
+  for (int form = 0; form < 4; ++form) {
+    const bool noBak = form % 2 == 1;
+    blind_ = form >= 2;
     settings.NoBak = noBak;
     const auto run = [&] {
       auto listing = Edited();
@@ -184,6 +193,7 @@ TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
     ASSERT_GE(points.size(), 5u);
     for (const Point& point : points) {
       SCOPED_TRACE(Trace(point, noBak ? "line appended (no bak)" : "line appended"));
+      SCOPED_TRACE(blind_ ? "after the Ctrl-Z" : "before the Ctrl-Z");
       SetUpTree();
       auto listing = Edited();
       Append("UP1.ZIP");
@@ -202,7 +212,9 @@ TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
       EXPECT_EQ(Leftovers("AREA"), std::vector<std::string>{});
       if (!noBak) {
         // The backup is the catalogue that was replaced.
-        EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BAK").rfind("-- old catalogue\r\nA.ZIP        old a\r\nUP1.ZIP", 0), 0u);
+        const std::string backup = bbs_.ReadFile("AREA/FILES.BAK");
+        EXPECT_EQ(backup.rfind("-- old catalogue\r\nA.ZIP        old a\r\n", 0), 0u) << backup;
+        EXPECT_NE(backup.find("UP1.ZIP"), std::string::npos) << backup;
       }
     }
   }

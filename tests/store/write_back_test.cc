@@ -82,6 +82,15 @@ TEST_F(WriteBackTest, EveryFormOfAnAppendIsTakenIn) {
   }
 }
 
+// Lines a blind >> put after the Ctrl-Z of a closed area's catalogue are
+// its lines: a write-back keeps them, before the one Ctrl-Z at the end.
+TEST_F(WriteBackTest, LinesAfterACtrlZAtLoadAreWrittenBack) {
+  bbs_.WriteFile("AREA/FILES.BBS", "-- old\r\n\x1aUP.ZIP  appended while closed\r\n");
+  auto listing = Edited();
+  ASSERT_EQ(WriteBack(*listing), 0);
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- edited\r\nUP.ZIP       appended while closed\r\n\x1a");
+}
+
 // A terminal whose key, awaited by the note, comes after another line was
 // appended: the upload processor does not wait for the operator.
 class AppendingWhileWaiting : public test::RecordingTerminal {
