@@ -2,6 +2,8 @@
 // and the clock that tests replace.
 #include "platform/dos_time.h"
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace kvl::dos {
@@ -60,22 +62,22 @@ uint32_t DosTimeFromHost(std::time_t t) {
 
 namespace {
 
+namespace chrono = std::chrono;
+
 constexpr int64_t kSecondsPerDay = 86400;
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+// The day from 1970-01-01 that holds a second counted from its start.
+int64_t DayOf(int64_t second) {
+  return chrono::floor<chrono::days>(chrono::sys_seconds(chrono::seconds(second))).time_since_epoch().count();
+}
 
 // The civil date of a day count from 1970-01-01 (the proleptic Gregorian
 // calendar).
-void CivilFromDays(int64_t days, int& year, int& month, int& day) {
-  days += 719468;
-  const int64_t era = FloorDiv(days, 146097);
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+void CivilFromDays(int64_t dayCount, DateTime& date) {
+  const chrono::year_month_day civil{chrono::sys_days(chrono::days(dayCount))};
+  date.year = static_cast<int>(civil.year());
+  date.month = static_cast<int>(static_cast<unsigned>(civil.month()));
+  date.day = static_cast<int>(static_cast<unsigned>(civil.day()));
 }
 
 bool OffsetAt(std::time_t t, long& offset) {
@@ -88,23 +90,28 @@ bool OffsetAt(std::time_t t, long& offset) {
 }  // namespace
 
 uint32_t HostTimeConverter::ToDos(std::time_t t) {
-  const int64_t day = FloorDiv(static_cast<int64_t>(t), kSecondsPerDay);
+  const int64_t day = DayOf(static_cast<int64_t>(t));
   Day& known = days_[static_cast<std::size_t>(day) % kDaysKept];
+  // A day met the first time is converted as a single time; the second time
+  // its offset is found (two lookups), so that a directory whose files are
+  // spread over more days than are kept costs no more than converting each.
   if (known.day != day) {
     known.day = day;
+    known.probed = false;
+    return DosTimeFromHost(t);
+  }
+  if (!known.probed) {
+    known.probed = true;
     long last = 0;
     const std::time_t start = static_cast<std::time_t>(day * kSecondsPerDay);
     known.uniform = OffsetAt(start, known.offset) && OffsetAt(start + kSecondsPerDay - 1, last) && last == known.offset;
   }
   if (!known.uniform) return DosTimeFromHost(t);
   const int64_t local = static_cast<int64_t>(t) + known.offset;
-  const int64_t localDay = FloorDiv(local, kSecondsPerDay);
+  const int64_t localDay = DayOf(local);
   const int64_t second = local - localDay * kSecondsPerDay;
-  if (localDay != localDay_) {
-    localDay_ = localDay;
-    CivilFromDays(localDay, date_.year, date_.month, date_.day);
-  }
-  DateTime result = date_;
+  DateTime result;
+  CivilFromDays(localDay, result);
   if (result.year < 1980) return PackDosTime(kFirstDosMoment);
   if (result.year > 2107) return PackDosTime(kLastDosMoment);
   result.hour = static_cast<int>(second / 3600);
@@ -115,27 +122,14 @@ uint32_t HostTimeConverter::ToDos(std::time_t t) {
 
 namespace {
 
-// The day count from 1970-01-01 of a civil date (the proleptic Gregorian
-// calendar); the inverse of CivilFromDays.
-int64_t DaysFromCivil(int year, int month, int day) {
-  const int64_t y = year - (month <= 2 ? 1 : 0);
-  const int64_t era = FloorDiv(y, 400);
-  const int64_t yearOfEra = y - era * 400;
-  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-bool IsCivilMoment(const DateTime& t) {
-  return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) && t.hour < 24 &&
-         t.minute < 60 && t.second < 60;
+// The civil date of a moment as a calendar date, or nothing when its fields
+// name no day of the proleptic Gregorian calendar (a damaged date: month 0,
+// February 30) or its time is no time of day.
+std::optional<chrono::sys_days> CivilDay(const DateTime& t) {
+  const chrono::year_month_day date{chrono::year(t.year), chrono::month(static_cast<unsigned>(t.month)),
+                                    chrono::day(static_cast<unsigned>(t.day))};
+  if (!date.ok() || t.hour >= 24 || t.minute >= 60 || t.second >= 60) return std::nullopt;
+  return chrono::sys_days(date);
 }
 
 // Further from a moment than any offset from UTC reaches (they lie between
@@ -151,8 +145,8 @@ constexpr int64_t kBeyondAnyOffset = 27 * 3600;
 // and for the field values of a damaged date, mktime decides.
 std::time_t HostTimeFromDos(uint32_t packed) {
   DateTime t = UnpackDosTime(packed);
-  if (IsCivilMoment(t)) {
-    const int64_t local = DaysFromCivil(t.year, t.month, t.day) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
+  if (const std::optional<chrono::sys_days> day = CivilDay(t)) {
+    const int64_t local = day->time_since_epoch().count() * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
                           t.second;
     long before = 0;
     long after = 0;

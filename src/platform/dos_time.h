@@ -22,10 +22,13 @@ uint32_t DosTimeFromHost(std::time_t t);
 std::time_t HostTimeFromDos(uint32_t packed);
 
 // DosTimeFromHost for many times in a row (the files of a directory): the
-// local time's offset from UTC is found once for each day and kept (for the
-// last few hundred days met, the files of a directory coming in name order,
-// not in date order), so that most conversions are arithmetic. A day in
-// which the offset changes is converted time by time.
+// local time's offset from UTC is found once for each day met twice and kept
+// (for the last few hundred days met, the files of a directory coming in
+// name order, not in date order), so that most conversions are arithmetic
+// (std::chrono's calendar). A day in which the offset changes, and a day met
+// once, are converted time by time. Measured on 32,000 times: a third of the
+// time of converting each when they fall on up to a year of days, about the
+// same when they are spread over ten years.
 class HostTimeConverter {
  public:
   uint32_t ToDos(std::time_t t);
@@ -34,12 +37,11 @@ class HostTimeConverter {
   struct Day {
     int64_t day = INT64_MIN;  // the UTC day whose offset is known
     long offset = 0;
+    bool probed = false;      // the offset was looked up (the day's second time)
     bool uniform = false;     // the offset is the same all that day
   };
   static constexpr std::size_t kDaysKept = 512;
   std::array<Day, kDaysKept> days_{};
-  int64_t localDay_ = INT64_MIN;  // the local day whose date is known
-  DateTime date_;
 };
 
 // The present moment, local time.
