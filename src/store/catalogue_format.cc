@@ -102,6 +102,16 @@ std::string_view WrittenName(const FileEntry& entry) {
   return spelling;
 }
 
+bool IsLongFileName(std::string_view name) {
+  // 8.3 names are at most 12 bytes: longer ones need no closer look.
+  return name.size() > FileName::kInPlace || !dos::IsDosName(std::string(name));
+}
+
+std::string_view ShownName(const FileEntry& entry) {
+  if (settings.LongNames && IsLongFileName(entry.Name)) return WrittenName(entry);
+  return entry.Name;
+}
+
 bool CatalogueLineOf(const FileEntry& entry, std::string& line) {
   switch (entry.Kind) {
     case EntryKind::Comment:

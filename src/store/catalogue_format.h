@@ -56,6 +56,13 @@ std::string FileLineOf(std::string_view name, std::string_view description);
 // is its Name in another case, else its Name.
 std::string_view WrittenName(const FileEntry& entry);
 
+// True when a name has no DOS 8.3 form: a long file name, under LONG NAMES.
+bool IsLongFileName(std::string_view name);
+
+// The name the editor and the export show for a file entry: Name in
+// capitals; under LONG NAMES a name with no 8.3 form as its line writes it.
+std::string_view ShownName(const FileEntry& entry);
+
 // The line FILES.BBS holds for an entry, without its line end. False for the
 // kinds that are not written (Orphan, Transferred, None).
 bool CatalogueLineOf(const FileEntry& entry, std::string& line);

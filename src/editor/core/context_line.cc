@@ -1,6 +1,8 @@
 // The context line of the editor, one text per entry kind.
 #include "editor/core/context_line.h"
 
+#include "editor/core/page_display.h"
+#include "store/catalogue_format.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -29,7 +31,14 @@ void DrawContextLine(const EditorState& state) {
     Write(kEmptyListingContext);
   } else if (state.CurrentLine >= 1 && state.CurrentLine <= listing.Count &&
              listing.Slots[state.CurrentLine] != nullptr) {
-    Write(ContextLine(listing.Entry(state.CurrentLine).Kind));
+    const FileEntry& entry = listing.Entry(state.CurrentLine);
+    // A long name cut on the page is shown here whole instead.
+    const std::string_view name = entry.Kind == EntryKind::Comment ? std::string_view() : ShownName(entry);
+    if (name.size() > FileName::kInPlace) {
+      Write(WholeNameText(name));
+    } else {
+      Write(ContextLine(entry.Kind));
+    }
   }
 }
 

@@ -17,7 +17,9 @@ inline constexpr std::string_view kEmptyListingContext =
     "                      The listing is empty:   Insert   reGen   Quit ";
 
 // Writes row 24 in the Border colours: cleared, then the context text of the
-// current line (of the empty listing when Count is 0). Leaves Border selected.
+// current line (of the empty listing when Count is 0), or for a file line
+// whose name is cut on the page, its whole name (WholeNameText). Leaves
+// Border selected.
 void DrawContextLine(const EditorState& state);
 
 }  // namespace kvl

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "records/settings.h"
+#include "store/catalogue_format.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -56,6 +57,24 @@ int CursorRow(const EditorState& state) {
 }
 
 }  // namespace
+
+std::string NameColumnText(const FileEntry& entry) {
+  const std::string_view name = ShownName(entry);
+  if (name.size() <= kNameField - 1) return std::string(name);
+  std::string text(name.substr(0, kNameField - 2));
+  text += kCutMark;
+  return text;
+}
+
+std::string WholeNameText(std::string_view name) {
+  constexpr std::size_t kRow = kLastTextColumn;
+  if (name.size() <= kRow) return std::string(name);
+  constexpr std::size_t kPart = (kRow - 1) / 2;
+  std::string text(name.substr(0, kPart));
+  text += kCutMark;
+  text += name.substr(name.size() - kPart);
+  return text;
+}
 
 int NumberWidthFor(int count) {
   int digits = 1;
@@ -149,8 +168,8 @@ void DrawFileEntry(EditorState& state, int line, int row) {
     }
   }
 
-  std::string text = entry.Name.str();
-  if (text.size() < kNameField) text.resize(kNameField, ' ');
+  std::string text = NameColumnText(entry);
+  text.resize(kNameField, ' ');
   switch (entry.Kind) {
     case EntryKind::Present:
     case EntryKind::Orphan: {

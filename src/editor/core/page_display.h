@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/core/editor_state.h"
 
@@ -38,6 +39,17 @@ void OpenPromptLine();
 int NumberWidthFor(int count);
 // The first column of the entries for a line-number field of that width.
 inline int EntryColumn(int numberWidth) { return numberWidth + 2; }
+
+// The mark in the last column of a name cut to the name column (CP437 ">>").
+inline constexpr char kCutMark = '\xAF';
+// The name column's text of a file entry: its shown name (the spelling of a
+// long name under LONG NAMES), a name longer than 12 cut to its first 11
+// characters and kCutMark.
+std::string NameColumnText(const FileEntry& entry);
+// A name longer than the name column as row 24 shows it in place of the
+// context text: whole when it fits in 79 columns, else its first 39 and
+// last 39 characters around kCutMark.
+std::string WholeNameText(std::string_view name);
 
 // A size as the 7-column size field shows it: in full below ten million
 // bytes, otherwise rounded to K, M, G, T or P units of 1024 ("9766K").
