@@ -47,6 +47,21 @@ std::size_t CatalogueNameLength() { return settings.LongNames ? FileName::kMaxLe
 
 std::size_t CatalogueLineLength() { return settings.LongNames ? kLongCatalogueLineLength : kCatalogueLineLength; }
 
+namespace {
+
+// The part of a line that counts behind a name of nameLength bytes.
+std::size_t CountedLengthBehind(std::size_t nameLength) {
+  return kCatalogueLineLength + (nameLength > FileName::kInPlace ? nameLength - FileName::kInPlace : 0);
+}
+
+}  // namespace
+
+std::size_t CountedLength(std::string_view line) {
+  if (IsCommentLine(line)) return std::min(line.size(), kCatalogueLineLength);
+  const std::size_t name = std::min(line.find(' '), std::min(line.size(), CatalogueNameLength()));
+  return std::min(line.size(), CountedLengthBehind(name));
+}
+
 dos::NameRule SearchNameRule() { return settings.LongNames ? dos::NameRule::Long : dos::NameRule::Dos83; }
 
 void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
@@ -60,7 +75,7 @@ void ParseCatalogueLine(std::string_view line, FileEntry& entry) {
   const std::string_view name = line.substr(0, std::min(blank, CatalogueNameLength()));
   // A long name lengthens the part of the line read by what it adds to an
   // 8.3 name, so that the description is read as behind an 8.3 name.
-  line = line.substr(0, kCatalogueLineLength + (name.size() > FileName::kInPlace ? name.size() - FileName::kInPlace : 0));
+  line = line.substr(0, CountedLengthBehind(name.size()));
   if (blank >= line.size()) blank = std::string_view::npos;
   entry.Spelling = name;
   char upper[FileName::kMaxLength];

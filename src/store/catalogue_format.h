@@ -20,6 +20,9 @@ inline constexpr std::size_t kLongCatalogueLineLength = kCatalogueLineLength + 2
 std::size_t CatalogueNameLength();
 // The part of a line that is read under the present settings.
 std::size_t CatalogueLineLength();
+// How much of a line read with CatalogueLineLength() counts: 128 bytes, and
+// what a long name at its start adds to 12.
+std::size_t CountedLength(std::string_view line);
 // The names the search of an area's directory sees under the present
 // settings: long names too under LONG NAMES.
 dos::NameRule SearchNameRule();

@@ -79,7 +79,9 @@ bool ShowTouchFailure(const std::string& path, const std::string& message) {
   SetColor(Error);
   GotoXY(1, 24);
   ClearEol();
-  Write("Touch - " + path + message + " (press key) ");
+  // A long file name may make the path longer than the row.
+  Write("Touch - " + NameInMessage(path, 79 - std::string_view("Touch -  (press key) ").size() - message.size()) + message +
+        " (press key) ");
   const uint8_t key = ReadPromptKey();
   SetColor(Normal);
   return key != kEscape && !CallerGone();

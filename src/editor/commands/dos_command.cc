@@ -13,6 +13,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "store/catalogue_format.h"
 #include "term/input.h"
 #include "term/io_error_text.h"
 #include "term/terminal.h"
@@ -33,7 +34,8 @@ std::string OfferedName(const EditorState& state) {
     case EntryKind::Present:
     case EntryKind::Missing:
     case EntryKind::Orphan:
-      return entry.Name.str();
+      // A long name as spelled on disk, whole: the field scrolls.
+      return std::string(ShownName(entry));
     default:
       return {};
   }

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/core/line_range.h"
+#include "editor/core/page_display.h"
 #include "editor/core/work_in_hand.h"
 #include "platform/file_ops.h"
 #include "platform/io_result.h"
@@ -34,7 +36,9 @@ void ShowEraseFailure(const std::string& path, const std::string& message) {
   SetColor(Error);
   GotoXY(1, 24);
   ClearEol();
-  Write("Erase - " + path + message + " (press key) ");
+  // A long file name may make the path longer than the row.
+  Write("Erase - " + NameInMessage(path, 79 - std::string_view("Erase -  (press key) ").size() - message.size()) + message +
+        " (press key) ");
   ReadPromptKey();
   SetColor(Normal);
 }

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kNameLength = 12;
 
+// The field's length: under LONG NAMES it takes a long name.
+int NameFieldLength() { return settings.LongNames ? static_cast<int>(FileName::kMaxLength) : kNameLength; }
+
 std::string UpperCased(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -41,7 +44,8 @@ void ReportInvalidName(const std::string& name) {
   SetColor(Error);
   GotoXY(1, 24);
   ClearEol();
-  Write(" Invalid File Name: " + Shown(name) + "   (press any key) ");
+  const std::string frame = " Invalid File Name:    (press any key) ";
+  Write(" Invalid File Name: " + NameInMessage(Shown(name), 79 - frame.size()) + "   (press any key) ");
   WaitForAnyKey();
   SetColor(Normal);
 }
@@ -51,7 +55,8 @@ bool AskRenameAnyway(const std::string& name) {
   SetColor(Special);
   GotoXY(1, 24);
   ClearEol();
-  Write(name + " already exists, rename the " + "entry anyway (y/n)? ");
+  const std::string question = " already exists, rename the entry anyway (y/n)? ";
+  Write(NameInMessage(name, 79 - question.size()) + question);
   bool yes = false;
   for (;;) {
     uint8_t key = GetKey();
@@ -105,6 +110,8 @@ bool IsValidFileName(const std::string& name) {
   // comment line.
   if (!ListableName(name)) return false;
   if (IsCatalogueName(UpperCased(name))) return false;
+  // Under LONG NAMES a name the directory search sees as a long name.
+  if (settings.LongNames && dos::IsLongName(name)) return true;
   const std::size_t point = name.find('.');
   const std::size_t d = point == std::string::npos ? 0 : point + 1;
   if (d > 9) return false;                                                // more than 8 before the point
@@ -127,27 +134,37 @@ void RenameEntry(EditorState& state) {
   const AreaRecord* area = state.Areas.Area(listing.AreaNumber);
   if (area == nullptr) return;  // no folder to rename the file in
 
-  std::string name = entry.Name.str();
-  EditField(name, kNameLength);
+  std::string name(ShownName(entry));
+  EditField(name, NameFieldLength());
   if (!IsValidFileName(name)) {
     ReportInvalidName(name);
     return;
   }
+  // A long name keeps the spelling typed, on disk and in the catalogue; an
+  // 8.3 name is made in capitals.
+  const bool longName = IsLongFileName(name);
+  const std::string spelling = longName ? name : std::string();
   name = UpperCased(name);
+  auto giveName = [&](FileEntry& named) {
+    named.Name = name;
+    named.Spelling = spelling;
+  };
 
   int orphanLine = 0;
   int otherLine = 0;
   if (name != entry.Name.str()) {
     if (entry.Kind == EntryKind::Missing) {
-      entry.Name = name;
+      giveName(entry);
     } else {
       const std::string folder = area->Folder();
-      const bool renamed = dos::RenameFile(folder + "\\" + entry.Name.str(), folder + "\\" + name);
+      const bool renamed = longName ? dos::RenameFile(folder + "\\" + entry.Name.str(), folder + "\\" + spelling,
+                                                      dos::NewName::AsGiven)
+                                    : dos::RenameFile(folder + "\\" + entry.Name.str(), folder + "\\" + name);
       dos::TakeIoResult();
       if (renamed) {
-        entry.Name = name;
+        giveName(entry);
       } else {
-        if (!AskRenameAnyway(name)) return;
+        if (!AskRenameAnyway(longName ? spelling : name)) return;
         // The orphan line needs a free line: a full listing refuses it as
         // Insert refuses a new line.
         const int limit = EntryLimit(listing);
@@ -169,7 +186,7 @@ void RenameEntry(EditorState& state) {
             break;
           }
         }
-        entry.Name = name;
+        giveName(entry);
         // Two lines now name the file: the upper one is the entry, the lower
         // one missing, as loading FILES.BBS again would give.
         if (otherLine != 0 && otherLine < current) {

@@ -105,10 +105,26 @@ class GroupTable {
   // their places. Each group's key is worked out once, in a form that
   // compares without the entries.
   void SortAscending(char key, uint32_t* out) {
-    for (uint32_t i = 0; i < count_; ++i) keys_[i] = Keyed{MakeSortKey(*groups_[i].file, key), i};
-    std::stable_sort(keys_, keys_ + count_, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    key_ = key;
+    byEntries_ = false;
+    for (uint32_t i = 0; i < count_; ++i) {
+      keys_[i] = Keyed{MakeSortKey(*groups_[i].file, key), i};
+      if (!KeyIsWhole(*groups_[i].file, key)) byEntries_ = true;
+    }
+    if (byEntries_) {
+      // A long file name does not fit the key: the entries are compared.
+      std::stable_sort(keys_, keys_ + count_, [this](const Keyed& a, const Keyed& b) { return Compare(a, b) < 0; });
+    } else {
+      std::stable_sort(keys_, keys_ + count_, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    }
     for (uint32_t i = 0; i < count_; ++i) out[i] = keys_[i].place;
   }
+
+  struct Keyed;
+  int Compare(const Keyed& a, const Keyed& b) const {
+    return CompareSortKeys(*groups_[a.place].file, *groups_[b.place].file, key_);
+  }
+  bool SameKey(const Keyed& a, const Keyed& b) const { return byEntries_ ? Compare(a, b) == 0 : a.key == b.key; }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
   // higher key, following the ascending order just made.
@@ -117,7 +133,7 @@ class GroupTable {
     uint32_t rank = 0;
     rank_[ascending_[0]] = 0;
     for (uint32_t i = 1; i < count_; ++i) {
-      rank += keys_[i - 1].key == keys_[i].key ? 0 : 1;
+      rank += SameKey(keys_[i - 1], keys_[i]) ? 0 : 1;
       rank_[ascending_[i]] = rank;
     }
   }
@@ -134,6 +150,8 @@ class GroupTable {
   uint32_t* order_ = nullptr;
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
+  char key_ = 0;
+  bool byEntries_ = false;  // some key holds only a part of a long name
 };
 
 }  // namespace

@@ -7,19 +7,21 @@
 #include <string_view>
 
 #include "editor/commands/sort.h"
+#include "records/settings.h"
 
 namespace kvl {
 namespace {
 
-// Name split at its first ".": the base keeps the ".", the extension is what
-// follows; a name without "." is all base.
+// Name split at its first "." (under LONG NAMES its last, so that the
+// extension of a long name is what follows its last point): the base keeps
+// the ".", the extension is what follows; a name without "." is all base.
 struct NameParts {
   std::string_view base;
   std::string_view extension;
 };
 
 NameParts SplitName(std::string_view name) {
-  const std::size_t dot = name.find('.');
+  const std::size_t dot = settings.LongNames ? name.rfind('.') : name.find('.');
   if (dot == std::string_view::npos) return {name, {}};
   return {name.substr(0, dot + 1), name.substr(dot + 1)};
 }
@@ -130,6 +132,14 @@ SortKey MakeSortKey(const FileEntry& entry, char key) {
       break;
   }
   return out;
+}
+
+bool KeyIsWhole(const FileEntry& entry, char key) {
+  constexpr std::size_t kWhole = 12;
+  if (key == 'N') return entry.Name.size() <= kWhole;
+  if (key != 'E' || entry.Name.size() <= kWhole) return true;
+  const NameParts parts = SplitName(entry.Name);
+  return parts.extension.size() <= kWhole && parts.base.size() <= kWhole;
 }
 
 }  // namespace kvl

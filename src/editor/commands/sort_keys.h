@@ -30,4 +30,9 @@ struct SortKey {
 // key for every entry.
 SortKey MakeSortKey(const FileEntry& entry, char key);
 
+// False when the key of an entry holds only the first 12 bytes of a name or
+// of one of its parts: a long file name (LONG NAMES). The sort then compares
+// such entries themselves (CompareSortKeys).
+bool KeyIsWhole(const FileEntry& entry, char key);
+
 }  // namespace kvl

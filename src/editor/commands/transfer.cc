@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/commands/kill.h"
+#include "editor/core/page_display.h"
 #include "editor/core/work_in_hand.h"
 #include "platform/byte_file.h"
 #include "platform/file_ops.h"
@@ -88,7 +89,8 @@ bool ReplaceExisting(const FileEntry& entry, int target) {
   GotoXY(1, 24);
   ClearEol();
   SetColor(Special);
-  Write(entry.Name.str() + " already exists in Area " + std::to_string(target) + "  Replace it? (y/n) ");
+  const std::string question = " already exists in Area " + std::to_string(target) + "  Replace it? (y/n) ";
+  Write(NameInMessage(ShownName(entry), 79 - question.size()) + question);
   for (;;) {
     const uint8_t key = UpperKey(GetKey());
     if (CallerGone()) return false;
@@ -332,13 +334,14 @@ class Transfer {
   bool CopyOldLines(dos::TextReader& oldList, dos::TextWriter& list, bool head, std::string& failure) {
     std::string line;
     for (;;) {
-      if (!oldList.ReadLine(line, kCatalogueLineLength)) {
+      if (!oldList.ReadLine(line, CatalogueLineLength())) {
         const int code = dos::TakeIoResult();
         if (code == 0) return true;  // the end of the old list
         dos::SetIoResult(code);
         failure = FailureText(names_.catalogue);
         return false;
       }
+      line.resize(CountedLength(line));
       list.SetLineEnd(StyleFor(oldList.FirstLineEnd()).lineEnd);
       if (DescribesAReplacedFile(line)) continue;
       if (!list.WriteLine(line)) {

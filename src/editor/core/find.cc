@@ -50,6 +50,29 @@ bool PatternMatches(const std::string& pattern, const FileEntry& entry) {
   return true;
 }
 
+// A long name against the upper-cased pattern as it was typed: "*" stands
+// for any run of characters (points too), "?" for one character.
+bool LongNameMatches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 // text: the upper-cased search text.
 bool TextMatches(const std::string& text, const FileEntry& entry) {
   if (entry.Kind == EntryKind::Comment) return DosUpperCase(entry.Text.str()).find(text) != std::string::npos;
@@ -163,10 +186,16 @@ void FindFrom(EditorState& state, const std::string& text, int& line) {
     return;
   }
   std::string wanted = DosUpperCase(text);
+  const std::string typed = wanted;
   const bool pattern = IsPattern(wanted);
   if (pattern) wanted = ExpandFileName(wanted);
   for (; line <= listing.Count; ++line) {
     const FileEntry& entry = listing.Entry(line);
+    // Under LONG NAMES a long name is matched against the pattern as typed.
+    if (pattern && entry.Kind != EntryKind::Comment && settings.LongNames && IsLongFileName(entry.Name)) {
+      if (LongNameMatches(typed, entry.Name)) return;
+      continue;
+    }
     if (pattern ? PatternMatches(wanted, entry) : TextMatches(wanted, entry)) return;
   }
   line = -1;

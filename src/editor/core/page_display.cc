@@ -76,6 +76,13 @@ std::string WholeNameText(std::string_view name) {
   return text;
 }
 
+std::string NameInMessage(std::string_view name, std::size_t room) {
+  if (name.size() <= room || room == 0) return std::string(name.substr(0, room));
+  std::string text(name.substr(0, room - 1));
+  text += kCutMark;
+  return text;
+}
+
 int NumberWidthFor(int count) {
   int digits = 1;
   for (int rest = count; rest >= 10; rest /= 10) ++digits;

@@ -51,6 +51,11 @@ std::string NameColumnText(const FileEntry& entry);
 // last 39 characters around kCutMark.
 std::string WholeNameText(std::string_view name);
 
+// A name for a message of row 24 that leaves `room` columns for it: whole
+// when it fits, else its first room - 1 characters and kCutMark (only a
+// long name can be too long).
+std::string NameInMessage(std::string_view name, std::size_t room);
+
 // A size as the 7-column size field shows it: in full below ten million
 // bytes, otherwise rounded to K, M, G, T or P units of 1024 ("9766K").
 std::string SizeText(int64_t size);

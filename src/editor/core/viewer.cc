@@ -13,9 +13,11 @@
 #include "editor/core/archive_listing.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/key_code.h"
+#include "editor/core/page_display.h"
 #include "records/area_table.h"
 #include "records/settings.h"
 #include "platform/archive_reader.h"
+#include "store/catalogue_format.h"
 #include "platform/byte_file.h"
 #include "platform/io_result.h"
 #include "platform/text_file.h"
@@ -312,6 +314,8 @@ void ViewEntry(EditorState& state) {
   const AreaRecord* area = state.Areas.Area(listing.AreaNumber);
   if (area == nullptr) return;
   const std::string name = entry.Name.str();
+  // The title holds a long name as spelled, cut to the row.
+  const std::string title = NameInMessage(ShownName(entry), 79 - kViewing.size() - 10 - kViewingKeys.size());
 
   SetColor(Special);
   GotoXY(1, 23);
@@ -319,7 +323,7 @@ void ViewEntry(EditorState& state) {
   GotoXY(1, 24);
   ClearEol();
   Write(kViewing);
-  Write(name);
+  Write(title);
   Write("          ");
   Write(kViewingKeys);
   SetColor(Normal);
