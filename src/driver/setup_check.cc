@@ -248,6 +248,53 @@ void ReportUnseen(const AreaCount& count, Problems& problems) {
   problems.notes += (unseen.withoutDosForm > 0) + (unseen.caseTwins > 0) + (count.twiceListed > 0);
 }
 
+// "1 3 32", or "none".
+std::string KeyList(uint32_t keys) {
+  std::string text;
+  for (int key = 1; key <= 32; ++key) {
+    if ((keys & (uint32_t{1} << (key - 1))) != 0) text += (text.empty() ? "" : " ") + std::to_string(key);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// The rights a session has, and with FIDO.SYS and no sysop rights, the
+// caller's record and every area their rights hide.
+void ReportRights(const StartupReport& report) {
+  if (settings.Sysop && report.caller.record != 0) {
+    Line("Rights: sysop: the caller in record " + std::to_string(report.caller.record) + " of CALLER.SYS, " +
+         report.caller.name + ", has level 7; the DOS command and temporary areas are open");
+    return;
+  }
+  if (settings.Sysop) {
+    Line("Rights: sysop (no switch C, SYSOP is not F): the DOS command and temporary areas are open to "
+         "whoever runs the session");
+    return;
+  }
+  Line("Rights: no sysop rights (switch C or SYSOP = F): no DOS command, no temporary areas");
+  if (settings.AreaSource != AreaSourceKind::FidoSys) {
+    Line("  this area source carries no caller rights: every area is offered");
+    return;
+  }
+  if (report.caller.record == 0) return;
+  Line("Caller: record " + std::to_string(report.caller.record) + " of CALLER.SYS, " + report.caller.name +
+       ", level " + std::to_string(report.caller.privilege) + ", keys " + KeyList(report.caller.keys));
+  for (const ReaderNotes::HiddenArea& area : report.hidden) {
+    std::vector<std::string> reasons;
+    if (area.level > report.caller.privilege) {
+      reasons.push_back("level " + std::to_string(area.level) + " (the caller has " +
+                        std::to_string(report.caller.privilege) + ")");
+    }
+    if ((area.keys & ~report.caller.keys) != 0) {
+      reasons.push_back("keys " + KeyList(area.keys) + " (the caller lacks " +
+                        KeyList(area.keys & ~report.caller.keys) + ")");
+    }
+    std::string why;
+    for (const std::string& reason : reasons) why += (why.empty() ? "" : " and ") + reason;
+    Line("  area " + std::to_string(area.slot) + " hidden: " + area.path + " needs " + why);
+  }
+  if (report.hidden.empty()) Line("  no area is hidden from this caller");
+}
+
 void ReportArea(const AreaPathCheck& area, const AreaCount* count, Problems& problems) {
   Line("Area " + std::to_string(area.slot) + ": " + area.path +
        (area.description.empty() ? "" : "  (" + area.description + ")"));
@@ -318,6 +365,7 @@ int RunSetUpCheck() {
     Line(options.empty() ? "KVLOPT: not set" : "KVLOPT=" + options);
     if (!start.StartDirectory.empty()) ReportConfig(start, report, problems);
     ReportSource(report);
+    if (error == 0) ReportRights(report);
   }
   // Start-up's lines about an area are told again with the area below; the
   // others (an unreadable system file, a list argument that names nothing, a

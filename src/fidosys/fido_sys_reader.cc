@@ -45,7 +45,7 @@ void WriteKeysLine(uint32_t keys) {
 }
 
 // Reads the caller's record and greets the caller. False when a step failed.
-bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error) {
+bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error, ReaderNotes* notes) {
   WriteProgressLine("Checking record number " + std::to_string(record) + " in CALLER.SYS");
 
   unsigned char bytes[kCallerRecordSize];
@@ -72,8 +72,9 @@ bool CheckCaller(uint16_t record, Settings& s, Caller& caller, int& error) {
 
   caller.privilege = PrivilegeOfFlags(LittleEndian32(bytes + kCallerFlagsAt));
   caller.keys = LittleEndian32(bytes + kCallerKeysAt);
-  WriteProgressLine("Welcome " + ControlBytesAsDots(FieldText(bytes + kCallerNameAt, kCallerNameWidth)) +
-                    "  Priv = " + std::to_string(caller.privilege));
+  const std::string name = ControlBytesAsDots(FieldText(bytes + kCallerNameAt, kCallerNameWidth));
+  if (notes != nullptr) notes->Caller = {record, name, caller.privilege, caller.keys};
+  WriteProgressLine("Welcome " + name + "  Priv = " + std::to_string(caller.privilege));
   if (caller.privilege == kSysopPrivilege) {
     WriteProgressLine("     you have SYSOP priviledges");
     s.Sysop = true;
@@ -108,7 +109,7 @@ void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) 
   const int fileAreas = LittleEndian16(header + kFidoFileAreaCountAt);
 
   Caller caller;
-  if (!s.Sysop && !CheckCaller(callerRecord, s, caller, error)) return;
+  if (!s.Sysop && !CheckCaller(callerRecord, s, caller, error, notes)) return;
   if (!s.Sysop) s.TempAreaCount = 0;
 
   areas.Reset(std::max<int>(s.TempAreaCount, 0) + fileAreas);
@@ -125,11 +126,16 @@ void ReadFidoSys(AreaTable& areas, Settings& s, int& error, ReaderNotes* notes) 
       Fail(file, kFidoName, error);
       return;
     }
-    if (!s.Sysop && !CallerMaySee(record, caller)) continue;
     // The path field runs up to the description, the description to the end
     // of the record; a field without a zero byte ends there.
     const std::string path =
         StoredAreaPath(FieldText(record + kAreaPathAt, kAreaDescriptionAt - kAreaPathAt));
+    if (!s.Sysop && !CallerMaySee(record, caller)) {
+      if (notes != nullptr && !path.empty()) {
+        notes->Hidden.push_back({area, path, record[kAreaLevelAt], LittleEndian32(record + kAreaKeysAt)});
+      }
+      continue;
+    }
     // A record without a path names no directory: its slot stays empty.
     if (path.empty()) continue;
     auto taken = std::make_unique<AreaRecord>();

@@ -34,6 +34,22 @@ struct ReaderNotes {
   // (start-up then pauses as it does after a failed area).
   bool Warned = false;
 
+  // FIDO.SYS without sysop rights: the caller's record read from CALLER.SYS
+  // (record 0: none was read), and every area the caller's rights hide.
+  struct CallerSeen {
+    int record = 0;
+    std::string name;  // control bytes shown as dots
+    int privilege = 0;
+    uint32_t keys = 0;
+  } Caller;
+  struct HiddenArea {
+    int slot = 0;
+    std::string path;
+    int level = 0;          // the level the area asks for
+    uint32_t keys = 0;      // the keys it asks for
+  };
+  std::vector<HiddenArea> Hidden;
+
   void KeepPath(int slot, const std::string& path);
 };
 

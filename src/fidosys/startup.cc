@@ -208,6 +208,8 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   ReadAreaSource(list, listFile ? &*listFile : nullptr, areas, error, notes);
   // Its buffer is given back before the areas are tested.
   listFile.reset();
+  found.caller = notes.Caller;
+  found.hidden = notes.Hidden;
   if (notes.Warned) problem = true;
   if (error != 0) {
     WriteLine("FATAL ERROR Finding or Reading System File(s)");

@@ -8,6 +8,7 @@
 #include "records/area_table.h"
 #include "records/start_state.h"
 #include "fidosys/area_paths.h"
+#include "fidosys/reader_support.h"
 
 namespace kvl {
 
@@ -22,6 +23,10 @@ struct StartupReport {
   // The DOS path of a karvel.cfg in the BBS directory named by the list
   // argument when the start directory has none: it is not read ("" else).
   std::string unreadConfig;
+  // FIDO.SYS without sysop rights: the caller checked and the areas their
+  // rights hide.
+  ReaderNotes::CallerSeen caller;
+  std::vector<ReaderNotes::HiddenArea> hidden;
   // Every area the source named, in slot order, with what its test found.
   std::vector<AreaPathCheck> areas;
 };

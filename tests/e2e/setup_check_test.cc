@@ -290,5 +290,41 @@ TEST_F(SetUpCheckTest, NamesTheEditorCannotShowAreCountedWithTheFirstFew) {
   EXPECT_EQ(result.output.find("subdirectory"), std::string::npos) << result.output;
 }
 
+// With switch C the check shows the caller a door would serve, and each area
+// their level or keys hide, with what is lacking.
+TEST_F(SetUpCheckTest, SwitchCShowsTheCallerAndTheAreasTheirRightsHide) {
+  constexpr uint32_t kKey1 = 1u << 0, kKey2 = 1u << 1, kKey3 = 1u << 2, kKey4 = 1u << 3;
+  bbs_.WriteFile("BBS/FIDO.SYS", FidoSysBytes(2, 0,
+                                              {{"C:\\FILES\\UPLOADS", "Uploads", 0, 0},
+                                               {"C:\\FILES\\STAFF", "Staff", 5, 0},
+                                               {"C:\\FILES\\KEYED", "Keyed", 1, kKey1 | kKey4},
+                                               {"C:\\FILES\\BOTH", "Both", 6, kKey2 | kKey3}}));
+  bbs_.WriteFile("BBS/CALLER.SYS",
+                 CallerSysBytes({{"The Sysop", 7, 0, 0}, {"Ann Caller", 2, kKey1 | kKey3, 0}}));
+  ProgramResult result = Check({"C"});
+  for (const std::string& line : std::vector<std::string>{
+           "Rights: no sysop rights (switch C or SYSOP = F): no DOS command, no temporary areas",
+           "Caller: record 2 of CALLER.SYS, Ann Caller, level 2, keys 1 3",
+           "  area 2 hidden: C:\\FILES\\STAFF needs level 5 (the caller has 2)",
+           "  area 3 hidden: C:\\FILES\\KEYED needs keys 1 4 (the caller lacks 4)",
+           "  area 4 hidden: C:\\FILES\\BOTH needs level 6 (the caller has 2) and keys 2 3 (the caller lacks 2)",
+           "Area 1: C:\\FILES\\UPLOADS  (Uploads)",
+       }) {
+    EXPECT_TRUE(Has(result, line)) << line << "\n" << result.output;
+  }
+  EXPECT_EQ(result.output.find("Area 2:"), std::string::npos) << result.output;
+
+  // Record 1 has level 7: sysop rights even with switch C.
+  bbs_.WriteFile("BBS/FIDO.SYS", FidoSysBytes(1, 0, {{"C:\\FILES\\UPLOADS", "Uploads", 0, 0}}));
+  result = Check({"C"});
+  EXPECT_TRUE(Has(result, "Rights: sysop: the caller in record 1 of CALLER.SYS, The Sysop, has level 7; the "
+                          "DOS command and temporary areas are open"))
+      << result.output;
+  result = Check();
+  EXPECT_TRUE(Has(result, "Rights: sysop (no switch C, SYSOP is not F): the DOS command and temporary areas "
+                          "are open to whoever runs the session"))
+      << result.output;
+}
+
 }  // namespace
 }  // namespace kvl::test
