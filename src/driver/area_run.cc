@@ -55,8 +55,10 @@ void AddPlaceholder(AreaListing& listing) {
 // The steps after the editor: FILES.BBS when Changed; DIR.BBS when the source
 // takes descriptions from it and the description was edited. What was
 // written counts as unchanged from then on. True when nothing failed (error
-// then is what the last step left, 0).
-bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listing, int& error) {
+// then is what the last step left, 0). dirBbsWritten is set when DIR.BBS was
+// written.
+bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listing, int& error,
+               bool& dirBbsWritten) {
   error = 0;
   bool written = true;
   if (listing.Changed) {
@@ -77,6 +79,7 @@ bool WriteBack(AreaRecord* record, const std::string& folder, AreaListing& listi
       written = false;
     } else {
       listing.DirDescriptionChanged = false;
+      dirBbsWritten = true;
     }
   }
   return written;
@@ -126,12 +129,18 @@ bool RunEditing(int area, AreaTable& areas, AreaListing& listing, int& error) {
   // A write-back that fails keeps the edits: after its message the editor
   // comes back with the listing, so that the operator can free space and
   // leave again. Only a repeated failure offers to leave without it.
+  // Leaving without writing ends the run as one write-back would have: when
+  // the edited description went to DIR.BBS, that last step's 0 stands.
+  bool dirBbsWritten = false;
   for (int failures = 1;; ++failures) {
     // The editor drops the TEMP areas that move and copy made: look the area
     // up again rather than keep a record it may have freed.
     BeginWriteBack();
-    if (WriteBack(areas.Area(area), folder, listing, error) || CallerGone()) break;
-    if (failures > 1 && LeaveWithoutWriting()) break;
+    if (WriteBack(areas.Area(area), folder, listing, error, dirBbsWritten) || CallerGone()) break;
+    if (failures > 1 && LeaveWithoutWriting()) {
+      if (dirBbsWritten) error = 0;
+      break;
+    }
     ResumeEditingRun();
     RunEditor(state, EditorStart::WhereItWas);
   }

@@ -34,8 +34,11 @@ void WriteDirBbs(const std::string& description, const std::string& folder, int&
 
   dos::TextWriter out;
   if (!CreateTemporary(names, out)) {
+    // A temporary file that could not be made cannot be removed either (and
+    // a name that someone else's file took is never removed): the clean-up
+    // failed too.
     dos::TakeIoResult();
-    result = kDirBbsNotCreated;
+    result = kDirBbsNotCleanedUp;
     return;
   }
   out.SetLineEnd(style.lineEnd);

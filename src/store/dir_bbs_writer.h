@@ -10,11 +10,13 @@ namespace kvl {
 
 // The results of WriteDirBbs.
 inline constexpr int kDirBbsWritten = 0;
-inline constexpr int kDirBbsNotCreated = 1;    // the temporary file
 inline constexpr int kDirBbsWriteFailed = 2;
 inline constexpr int kDirBbsCloseFailed = 3;   // the Ctrl-Z or the close
 inline constexpr int kDirBbsNotInPlace = 4;    // the rename into place failed
-inline constexpr int kDirBbsNotCleanedUp = 5;  // the temporary file after a failure
+// The temporary file could not be made (so not removed either: 1, a clean-up
+// that worked after a failed create, never happens), or not removed after a
+// failure.
+inline constexpr int kDirBbsNotCleanedUp = 5;
 
 // result one of the above. `how` and `written` as for WriteFilesBbs.
 void WriteDirBbs(const std::string& description, const std::string& folder, int& result,

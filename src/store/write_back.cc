@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/file_ops.h"
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
@@ -173,7 +174,9 @@ void WriteBackFilesBbs(AreaListing& listing, const std::string& folder, int& res
       noted = true;
       continue;
     }
-    if (count < 0 && !asked) {
+    // An area directory that is gone holds no catalogue to ask about: the
+    // write fails at once, as a path not found.
+    if (count < 0 && !asked && dos::DirectoryExists(folder)) {
       asked = true;
       const bool over = WriteOverIt("FILES.BBS changed meanwhile - write the listing over it? (y/n) ");
       how.keepBackup = over;
@@ -203,7 +206,8 @@ void WriteBackDirBbs(AreaRecord* record, const std::string& description, const s
   CatalogueWrite how;
   if (record != nullptr) {
     const std::string dirBbs = NamesFor(folder, "DIR", "$dir$.$$$").catalogue;
-    if (dos::CompareWithOrigin(dirBbs, record->DirBbsOrigin) != dos::FileChange::Unchanged) {
+    if (dos::CompareWithOrigin(dirBbs, record->DirBbsOrigin) != dos::FileChange::Unchanged &&
+        dos::DirectoryExists(folder)) {
       const bool over = WriteOverIt("DIR.BBS changed meanwhile - write the description over it? (y/n) ");
       how.keepBackup = over;
       how.asBackup = !over;

@@ -109,6 +109,25 @@ TEST_F(AreaRunTest, ARepeatedFailureOffersToLeaveWithoutWriting) {
   }
 }
 
+// FILES.BBS fails twice, the edited description goes to DIR.BBS in the first
+// leaving: as the DIR.BBS write is the run's last step, its 0 stands after
+// Y, and the menu comes back.
+TEST_F(AreaRunTest, LeavingWithoutWritingKeepsTheCodeOfADirBbsWrittenLast) {
+  settings.AdoptAll = true;
+  settings.AreaSource = AreaSourceKind::SystemBbs;
+  const std::string edit = std::string("\x05") + std::string(11, '\x07') + "Edited" + "\r";
+  // Creates: FILES.BBS's temporary file (fails), DIR.BBS's, FILES.BBS's
+  // again (fails).
+  dos::InjectFault({dos::FaultOp::Create, 1, EIO});
+  dos::AddFault({dos::FaultOp::Create, 3, EIO});
+  const int error = Run(1, "", edit + "Q Q Y");
+  dos::ClearFault();
+  EXPECT_NE(output_.find("Leave the area without writing the changes? (y/n) "), std::string::npos);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/DIR.BBS"), "Edited\r\n\x1a");
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), "LISTED.ZIP   Listed upload\r\n\x1a");
+}
+
 TEST_F(AreaRunTest, LoadFailureEndsTheRunAtOnceWithItsCode) {
   settings.MaxDirEntries = 1;  // two files in the directory
   // No key is read: the editor never starts.

@@ -63,10 +63,10 @@ TEST_F(DirBbsWriterTest, NoBakLeavesNoBackup) {
   EXPECT_EQ(bbs_.ReadFile("AREA/DIR.BBS"), "New\r\n\x1a");
 }
 
-// A temporary file that could not be made is not deleted afterwards: the
-// code is 1, as for any failed create.
-TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode1) {
-  EXPECT_EQ(WriteDescription("Lost", "C:\\NOPE"), 1);
+// A temporary file that could not be made cannot be deleted either: the code
+// is 5 (1 would say that the clean-up worked).
+TEST_F(DirBbsWriterTest, MissingDirectoryGivesCode5) {
+  EXPECT_EQ(WriteDescription("Lost", "C:\\NOPE"), 5);
   EXPECT_FALSE(bbs_.Exists("NOPE"));
 }
 

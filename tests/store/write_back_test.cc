@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "store_fixture.h"
@@ -26,6 +27,11 @@ class WriteBackTest : public test::StoreTest {
     int result = -1;
     WriteBackFilesBbs(listing, "C:\\AREA", result);
     return result;
+  }
+  std::string ScreenText() const {
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += screen_->Row(row) + "\n";
+    return text;
   }
   void Append(const std::string& bytes) {
     std::ofstream(bbs_.Host("AREA/FILES.BBS"), std::ios::binary | std::ios::app) << bytes;
@@ -118,6 +124,33 @@ TEST_F(WriteBackTest, LinesAppendedWhileTheNoteWaitsAreTakenInToo) {
               "-- edited\r\nUP1.ZIP      first\r\nUP2.ZIP      while the note waits\r\n\x1a");
     EXPECT_EQ(listing->Count, 3);
   }
+}
+
+// An area directory that is gone by the time of the write-back is no
+// catalogue that changed: no question, the write fails at once with the
+// path not found.
+TEST_F(WriteBackTest, AnAreaDirectoryThatIsGoneFailsWithoutAQuestion) {
+  bbs_.WriteFile("AREA/FILES.BBS", "-- old\r\n");
+  auto listing = Edited();
+  std::filesystem::remove_all(bbs_.Host("AREA"));
+  InstallScreen("y");
+  EXPECT_EQ(WriteBack(*listing), 1);
+  EXPECT_EQ(screen_->Row(24), "");
+  EXPECT_NE(ScreenText().find(" Open - C:\\AREA\\$file$.$$$ path not found"), std::string::npos) << ScreenText();
+  EXPECT_EQ(ScreenText().find("changed meanwhile"), std::string::npos) << ScreenText();
+  EXPECT_FALSE(bbs_.Exists("AREA"));
+
+  // DIR.BBS the same way; its writer's code for a temporary file that could
+  // not be made (nor then removed) is 5.
+  AreaRecord record;
+  bbs_.WriteFile("AREA/DIR.BBS", "Old\r\n");
+  record.DirBbsOrigin = dos::OriginOf("C:\\AREA\\DIR.BBS");
+  std::filesystem::remove_all(bbs_.Host("AREA"));
+  InstallScreen("y");
+  int result = -1;
+  WriteBackDirBbs(&record, "New", "C:\\AREA", result);
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(ScreenText().find("changed meanwhile"), std::string::npos) << ScreenText();
 }
 
 }  // namespace
