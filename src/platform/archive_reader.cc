@@ -445,9 +445,9 @@ rlim_t ChildDataLimit() {
 // Opens the archive and reads it in a child; the answer, or OverBound when
 // the child had to be stopped or was stopped by its limits, Unreadable when
 // it failed in another way.
-ArchiveResult ReadInChild(const std::string& dosPath, bool listing, ChildAnswer& answer) {
+ArchiveResult ReadInChild(const std::string& dosPath, bool listing, Reach reach, ChildAnswer& answer) {
   int archiveFd = -1;
-  const int error = detail::OpenExisting(dosPath, O_RDONLY, archiveFd);
+  const int error = detail::OpenExisting(dosPath, O_RDONLY, archiveFd, nullptr, true, nullptr, reach);
   if (error != kOk) {
     SetIoResult(error);
     return ArchiveResult::NotOpened;
@@ -486,18 +486,18 @@ ArchiveResult ReadInChild(const std::string& dosPath, bool listing, ChildAnswer&
 
 }  // namespace
 
-ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& bytes) {
+ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& bytes, Reach reach) {
   bytes.clear();
   ChildAnswer answer;
-  const ArchiveResult result = ReadInChild(dosPath, false, answer);
+  const ArchiveResult result = ReadInChild(dosPath, false, reach, answer);
   if (result == ArchiveResult::Read) bytes = std::move(answer.description);
   return result;
 }
 
-ArchiveResult ListArchive(const std::string& dosPath, ArchiveContents& contents) {
+ArchiveResult ListArchive(const std::string& dosPath, ArchiveContents& contents, Reach reach) {
   contents = ArchiveContents{};
   ChildAnswer answer;
-  const ArchiveResult result = ReadInChild(dosPath, true, answer);
+  const ArchiveResult result = ReadInChild(dosPath, true, reach, answer);
   if (result == ArchiveResult::Read || result == ArchiveResult::OverBound || result == ArchiveResult::Unreadable) {
     contents = std::move(answer.contents);
   }

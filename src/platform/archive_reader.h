@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/held_directories.h"
+
 namespace kvl::dos {
 
 enum class ArchiveResult : uint8_t {
@@ -39,7 +41,10 @@ inline constexpr int64_t kArchiveUnpackedWalked = 64ll * 1024 * 1024;
 // the two met; any case; at the archive's top level; a regular entry, not a
 // link), at most kArchiveDescriptionBytes of them. Read when found; bytes is
 // empty for every other result.
-ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& bytes);
+// With Reach::HeldDirectories only a file directly in a held directory is
+// read (held_directories.h); anything else is NotOpened (5).
+ArchiveResult ReadArchiveDescription(const std::string& dosPath, std::string& bytes,
+                                     Reach reach = Reach::Anywhere);
 
 // One entry of an archive as its header tells it.
 struct ArchiveMember {
@@ -59,7 +64,7 @@ struct ArchiveContents {
 // The entries of an archive, in archive order. Read, or OverBound with the
 // entries met before the bound (at most kArchiveEntriesRead), or Unreadable
 // with those met before the damage; empty for the other results.
-ArchiveResult ListArchive(const std::string& dosPath, ArchiveContents& contents);
+ArchiveResult ListArchive(const std::string& dosPath, ArchiveContents& contents, Reach reach = Reach::Anywhere);
 
 // The same two readings of an archive's bytes in memory, in this process and
 // without the child's limits (the fuzz targets and tests of the format work).

@@ -18,8 +18,9 @@ enum class FaultOp {
   Link,
   Unlink,
   Truncate,
+  Open,  // opening an existing file (without O_CREAT), to read or to write
 };
-inline constexpr int kFaultOpCount = 8;
+inline constexpr int kFaultOpCount = 9;
 
 struct FaultPlan {
   FaultOp op = FaultOp::Write;

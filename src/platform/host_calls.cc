@@ -123,6 +123,11 @@ int UnlinkCall(const char* path) {
   return result;
 }
 
+int OpenCall(const char* path, int flags) {
+  if (FailsHere(FaultOp::Open)) return -1;
+  return open(path, flags);
+}
+
 int TruncateCall(int fd, off_t length) {
   if (FailsHere(FaultOp::Truncate)) return -1;
   return ftruncate(fd, length);

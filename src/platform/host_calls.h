@@ -19,5 +19,7 @@ int RenameCall(const char* from, const char* to, bool replace);
 int LinkCall(const char* existing, const char* newPath);
 int UnlinkCall(const char* path);
 int TruncateCall(int fd, off_t length);
+// open(2) of an existing file (flags without O_CREAT).
+int OpenCall(const char* path, int flags);
 
 }  // namespace kvl::dos::detail

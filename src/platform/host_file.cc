@@ -38,7 +38,7 @@ int OpenSeen(const std::string& host, struct stat seen, int flags, bool followLi
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   if (writing && IsReadOnly(seen)) return kAccessDenied;
   const int noFollow = followLinks ? 0 : O_NOFOLLOW;
-  fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow);
+  fd = OpenCall(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow);
   if (fd < 0) return DosErrorFromErrno(errno, writing);
   if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != seen.st_ino ||
       opened.st_dev != seen.st_dev) {
@@ -55,7 +55,7 @@ int OpenSeen(const std::string& host, struct stat seen, int flags, bool followLi
 // link or a missing name leaves it to the checked open (false, fd -1), which
 // tells the reason as that gives it.
 bool OpenWritten(const std::string& host, int flags, int& fd, struct stat& opened, int& error, int& hostErrno) {
-  fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  fd = OpenCall(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   hostErrno = errno;
   if (fd < 0) return false;
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;

@@ -58,14 +58,12 @@ std::string DescriptionOfDiz(std::string_view text, std::size_t width) {
   return line;
 }
 
-std::string AdoptedDescription(const std::string& dosPath, const AreaTable* areas) {
+std::string AdoptedDescription(const std::string& dosPath) {
   if (!settings.UseDiz) return "";
-  if (!settings.Sysop && dos::IsSymbolicLink(dosPath) &&
-      (areas == nullptr || !AreaConfinement(*areas).Holds(dosPath))) {
-    return "";
-  }
   std::string bytes;
-  const dos::ArchiveResult result = dos::ReadArchiveDescription(dosPath, bytes);
+  // Opened first, judged on what was opened: without sysop rights nothing
+  // outside the areas' directories is read.
+  const dos::ArchiveResult result = dos::ReadArchiveDescription(dosPath, bytes, CallerReach());
   dos::TakeIoResult();
   if (result != dos::ArchiveResult::Read) return "";
   return DescriptionOfDiz(bytes, static_cast<std::size_t>(DescriptionFieldWidth()));

@@ -21,8 +21,9 @@ std::string DescriptionOfDiz(std::string_view text, std::size_t width);
 // the archive at dosPath, cut to DescriptionFieldWidth(); empty when the
 // setting is off, when the file is no archive or has no description file,
 // or when it cannot be read within the bounds (an encrypted, damaged or
-// hostile archive). Without sysop rights a link is read only where it leads
-// into one of the areas of `areas` (null: no link is read).
-std::string AdoptedDescription(const std::string& dosPath, const AreaTable* areas);
+// hostile archive). Without sysop rights only a file directly in an area's
+// directory is read (CallerReach): a link to an archive elsewhere gives
+// nothing.
+std::string AdoptedDescription(const std::string& dosPath);
 
 }  // namespace kvl

@@ -75,9 +75,4 @@ bool AreaConfinement::IsAreaCatalogue(const std::string& dosPath) const {
 
 dos::Reach CallerReach() { return settings.Sysop ? dos::Reach::Anywhere : dos::Reach::HeldDirectories; }
 
-bool MayReadThrough(const std::string& dosPath, const AreaTable& areas) {
-  if (settings.Sysop || !dos::IsSymbolicLink(dosPath)) return true;
-  return AreaConfinement(areas).Holds(dosPath);
-}
-
 }  // namespace kvl

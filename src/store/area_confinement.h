@@ -30,11 +30,6 @@ class AreaConfinement {
   std::vector<std::string> folders_;  // resolved, upper case, no trailing backslash
 };
 
-// Whether a file of an area may be read or copied through: always with sysop
-// rights; without them a link is followed only to a file inside an offered
-// area (a linked file elsewhere is outside what the caller may reach).
-bool MayReadThrough(const std::string& dosPath, const AreaTable& areas);
-
 // How far the caller's reads of an area's files reach: anywhere with sysop
 // rights; without them only files directly in the areas' directories (held
 // since the start-up check), judged on what was opened. A catalogue or file

@@ -171,7 +171,7 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table, const std::str
     // A name that would read back as a comment line stays an orphan.
     if (settings.AdoptAll && ListableName(entry->Name)) {
       entry->Kind = EntryKind::Present;
-      entry->Description = AdoptedDescription(folder + "\\" + entry->Name.str(), nullptr);
+      entry->Description = AdoptedDescription(folder + "\\" + entry->Name.str());
       listing.Changed = true;
     } else {
       entry->Kind = EntryKind::Orphan;

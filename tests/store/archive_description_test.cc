@@ -3,6 +3,9 @@
 #include "store/archive_description.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/held_directories.h"
 
 #include "store_fixture.h"
 #include "support/archive_maker.h"
@@ -59,9 +62,25 @@ TEST_F(ArchiveDescriptionTest, AdoptAllTakesTheDescriptionsOnlyUnderUseDiz) {
   }
   // Cut to the session's description width.
   settings.ShowDate = true;
-  EXPECT_EQ(AdoptedDescription("C:\\AREA\\TETRIX.ZIP", nullptr), "TETRIX 2.1 - falling blocks for DOS and Linux");
+  EXPECT_EQ(AdoptedDescription("C:\\AREA\\TETRIX.ZIP"), "TETRIX 2.1 - falling blocks for DOS and Linux");
   bbs_.WriteFile("AREA/LONG.ZIP", MakeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", std::string(100, 'w')}}));
-  EXPECT_EQ(AdoptedDescription("C:\\AREA\\LONG.ZIP", nullptr), std::string(48, 'w'));
+  EXPECT_EQ(AdoptedDescription("C:\\AREA\\LONG.ZIP"), std::string(48, 'w'));
+}
+
+// Without sysop rights an archive is read only as a file directly in an
+// area's directory: a link to one elsewhere gives no description.
+TEST_F(ArchiveDescriptionTest, WithoutSysopALinkToAnArchiveOutsideGivesNothing) {
+  const std::string diz = "PRIVATE - a description from outside\r\n";
+  bbs_.WriteFile("OUTSIDE/PRIVATE.ZIP", MakeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", diz}}));
+  bbs_.WriteFile("AREA/OWN.ZIP", MakeArchive(ArchiveKind::Zip, {{"FILE_ID.DIZ", "OWN - in the area\r\n"}}));
+  ASSERT_EQ(symlink(bbs_.Host("OUTSIDE/PRIVATE.ZIP").c_str(), bbs_.Host("AREA/LINK.ZIP").c_str()), 0);
+  ASSERT_TRUE(dos::HoldDirectory("C:\\AREA"));
+  settings.UseDiz = true;
+  settings.Sysop = false;
+  EXPECT_EQ(AdoptedDescription("C:\\AREA\\OWN.ZIP"), "OWN - in the area");
+  EXPECT_EQ(AdoptedDescription("C:\\AREA\\LINK.ZIP"), "");
+  settings.Sysop = true;
+  EXPECT_EQ(AdoptedDescription("C:\\AREA\\LINK.ZIP"), "PRIVATE - a description from outside");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 void Adopt(const EditorState& state, FileEntry& entry) {
   entry.Kind = EntryKind::Present;
   const AreaRecord* area = state.Areas.Area(state.Listing.AreaNumber);
-  entry.Description = area == nullptr ? "" : AdoptedDescription(area->Folder() + "\\" + entry.Name.str(), &state.Areas);
+  entry.Description = area == nullptr ? "" : AdoptedDescription(area->Folder() + "\\" + entry.Name.str());
 }
 
 void Abandon(FileEntry& entry) {

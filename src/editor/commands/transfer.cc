@@ -224,14 +224,6 @@ class Transfer {
       step.sourceGoes = !keep_;
       step.made = made;
       steps_.push_back(step);
-      // Without sysop rights no file outside the offered areas is read: a
-      // linked file whose target lies outside them is not copied.
-      if (!MayReadThrough(step.source, state_.Areas)) {
-        dos::SetIoResult(dos::kAccessDenied);
-        const std::string text = FailureText(step.source);
-        CloseUnfinished(out);
-        return Fail(kTransferSourceUnread, text);
-      }
       if (int result = CopyFile(steps_.back(), out, madeFailure, entry->FileTime, buffer); result != kTransferDone) return result;
     }
     return kTransferDone;
@@ -276,7 +268,11 @@ class Transfer {
                CopyBuffer& buffer) {
     const std::string& source = step.source;
     dos::ByteFile in;
-    if (!in.OpenRead(source)) {
+    // Without sysop rights no file outside the offered areas is read: the
+    // source is opened, then judged on what was opened, so a linked file
+    // whose target lies outside them (swapped in at any moment) is not
+    // copied.
+    if (!in.OpenRead(source, CallerReach())) {
       const std::string text = FailureText(source);
       CloseUnfinished(out);
       return Fail(kTransferSourceUnread, text);

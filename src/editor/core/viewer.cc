@@ -132,9 +132,10 @@ bool QuitKey() {
 // Result of one viewing: whether Q ended it, or a read failed (shown already).
 enum class Ending { FileEnded, Quit, Failed };
 
-Ending ViewText(const std::string& path) {
+Ending ViewText(const std::string& path, dos::Reach reach) {
   dos::TextReader reader;
-  if (!reader.Open(path)) {
+  // Opened again, and judged again: whatever the name gives now.
+  if (!reader.Open(path, reach)) {
     ShowNotFound(path);
     return Ending::Failed;
   }
@@ -254,10 +255,12 @@ Ending ViewArchive(const dos::ArchiveContents& contents, dos::ArchiveResult resu
 
 // Under LIST ARCHIVES an archive is shown as the list of its entries; true
 // when it was (the ending is then set).
-bool ViewedAsArchive(const std::string& path, Ending& ending) {
+bool ViewedAsArchive(const std::string& path, dos::Reach reach, Ending& ending) {
   if (!settings.ListArchives) return false;
   dos::ArchiveContents contents;
-  const dos::ArchiveResult result = dos::ListArchive(path, contents);
+  // A file the caller may not read is no archive to list: the viewer's own
+  // open then says so.
+  const dos::ArchiveResult result = dos::ListArchive(path, contents, reach);
   dos::TakeIoResult();
   if (!ShowsArchiveListing(contents, result)) return false;
   SetColor(Normal);
@@ -267,16 +270,21 @@ bool ViewedAsArchive(const std::string& path, Ending& ending) {
 
 }  // namespace
 
-void ViewFile(const std::string& path) {
+void ViewFile(const std::string& path, dos::Reach reach) {
   Ending archiveEnding;
-  if (ViewedAsArchive(path, archiveEnding)) {
+  if (ViewedAsArchive(path, reach, archiveEnding)) {
     if (archiveEnding == Ending::FileEnded) ReadCommandKey();
     return;
   }
   dos::ByteFile file;
-  if (!file.OpenRead(path)) {
-    dos::TakeIoResult();
-    ShowNotFound(path);
+  if (!file.OpenRead(path, reach)) {
+    const int error = dos::TakeIoResult();
+    // A file the caller may not read (a link out of the areas) says so.
+    if (reach == dos::Reach::HeldDirectories && error == dos::kAccessDenied) {
+      ShowFailure(path, IoErrorMessage(dos::kAccessDenied) + "- press any key ... ");
+    } else {
+      ShowNotFound(path);
+    }
     return;
   }
   SetColor(Normal);
@@ -295,7 +303,7 @@ void ViewFile(const std::string& path) {
   Ending ending;
   if (text) {
     file.Close();
-    ending = ViewText(path);
+    ending = ViewText(path, reach);
   } else {
     ending = ViewHex(file, path);
     file.Close();
@@ -329,11 +337,9 @@ void ViewEntry(EditorState& state) {
   SetColor(Normal);
 
   const std::string path = area->Folder() + "\\" + name;
-  if (MayReadThrough(path, state.Areas)) {
-    ViewFile(path);
-  } else {
-    ShowFailure(path, IoErrorMessage(dos::kAccessDenied) + "- press any key ... ");
-  }
+  // Opened first, then judged on what was opened: without sysop rights a
+  // link out of the areas shows nothing.
+  ViewFile(path, CallerReach());
 
   state.RedrawPage = true;
   DrawCommandBar();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "editor/core/editor_state.h"
 #include "platform/fault_injection.h"
 #include "platform/file_ops.h"
+#include "platform/held_directories.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
 #include "store/catalogue_names.h"
@@ -74,6 +77,11 @@ class TransferTest : public ::testing::Test {
   std::string ReadOnD(const std::string& name) const {
     std::ifstream in(OnD(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // As the start-up check holds the areas' directories.
+  void HoldAreas() {
+    for (int n : {kOne, kTwo, kOnD}) ASSERT_TRUE(dos::HoldDirectory(areas.Area(n)->Folder()));
   }
 
   // Loads area 1 from disk.
@@ -748,6 +756,7 @@ TEST_F(TransferTest, AMovedFileKeepsItsSpellingAndTheListItsLineEnds) {
 // drive, the link itself moves.
 TEST_F(TransferTest, WithoutSysopRightsALinkToAFileOutsideIsNotCopied) {
   settings.Sysop = false;
+  HoldAreas();
   bbs->WriteFile("OUTSIDE/SECRET.TXT", "secret");
   bbs->WriteFile(One("FILES.BBS"), "LNK.TXT  a link\r\n");
   fs::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host(One("LNK.TXT")));
@@ -760,6 +769,32 @@ TEST_F(TransferTest, WithoutSysopRightsALinkToAFileOutsideIsNotCopied) {
   EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), 0);
   EXPECT_TRUE(fs::is_symlink(bbs->Host(Two("LNK.TXT"))));
   EXPECT_EQ(bbs->ReadFile("OUTSIDE/SECRET.TXT"), "secret");
+}
+
+// The source of a copy is opened first and judged on what was opened: a
+// link to a file outside swapped in for it just before the open (the
+// review's loop of exchanges, made deterministic) is not copied.
+TEST_F(TransferTest, ALinkSwappedInBeforeTheCopyOpensItsSourceIsNotCopied) {
+  settings.Sysop = false;
+  HoldAreas();
+  bbs->WriteFile("OUTSIDE/SECRET.TXT", "secret");
+  bbs->WriteFile(One("FILES.BBS"), "DOC.TXT  a document\r\n");
+  bbs->WriteFile(One("DOC.TXT"), "document");
+  fs::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host(One(".swap")));
+  Load();
+  const std::string doc = bbs->Host(One("DOC.TXT"));
+  const std::string swap = bbs->Host(One(".swap"));
+  dos::ClearFault();  // the calls are counted from here
+  dos::SetCallHook(dos::FaultOp::Open, 1, [&] {
+    ASSERT_EQ(renameat2(AT_FDCWD, doc.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE), 0);
+  });
+  EXPECT_EQ(Run(1, 1, kOnD, /*keep=*/true, true, "x"), 1);
+  dos::ClearFault();
+  EXPECT_EQ(screen.RowTrimmed(24), "C:\\FILES\\ONE\\DOC.TXT file access denied    press any key...");
+  EXPECT_FALSE(fs::exists(OnD("DOC.TXT")));
+  for (const auto& entry : fs::directory_iterator(OnD(""))) {
+    EXPECT_NE(ReadOnD(entry.path().filename().string()), "secret") << entry.path();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include "editor/core/archive_listing.h"
@@ -18,6 +20,8 @@
 #include "editor_fixture.h"
 #include "platform/dos_time.h"
 #include "support/archive_maker.h"
+#include "platform/fault_injection.h"
+#include "platform/held_directories.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
 
@@ -394,9 +398,15 @@ TEST_F(ViewEntryTest, PresentFileIsShownAndThePageComesBack) {
 TEST_F(ViewEntryTest, WithoutSysopRightsALinkToAFileOutsideIsNotShown) {
   NewListing(5);
   Add(FileLine(EntryKind::Present, "LNK.TXT", 10, "A link"));
+  Add(FileLine(EntryKind::Present, "OWN.TXT", 10, "A file"));
+  File("OWN.TXT", "own text\r\n");
   bbs->WriteFile("OUTSIDE/SECRET.TXT", "the secret\r\n");
   std::filesystem::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host("BBS/UPLOADS/LNK.TXT"));
   settings.Sysop = false;
+  ASSERT_TRUE(dos::HoldDirectory("C:\\BBS\\UPLOADS"));
+  VtScreen own;
+  own.Feed(ViewLine(2, "a"));
+  EXPECT_EQ(own.RowTrimmed(2), "own text");
   VtScreen refused;
   refused.Feed(ViewLine(1, "a"));
   EXPECT_EQ(refused.Dump().find("the secret"), std::string::npos);
@@ -405,6 +415,39 @@ TEST_F(ViewEntryTest, WithoutSysopRightsALinkToAFileOutsideIsNotShown) {
   VtScreen shown;
   shown.Feed(ViewLine(1, "a"));
   EXPECT_EQ(shown.RowTrimmed(2), "the secret");
+}
+
+// The file is opened first and judged on what was opened: a link to a file
+// outside swapped in for the file just before any of the viewer's opens
+// (the review's loop of exchanges, made deterministic) shows nothing of it.
+TEST_F(ViewEntryTest, ALinkSwappedInBeforeAnOpenShowsNothing) {
+  NewListing(5);
+  Add(FileLine(EntryKind::Present, "DOC.TXT", 10, "A document"));
+  File("DOC.TXT", "the document\r\n");
+  bbs->WriteFile("OUTSIDE/SECRET.TXT", "the secret\r\n");
+  std::filesystem::create_symlink("../../OUTSIDE/SECRET.TXT", bbs->Host("BBS/UPLOADS/.swap"));
+  settings.Sysop = false;
+  ASSERT_TRUE(dos::HoldDirectory("C:\\BBS\\UPLOADS"));
+  const std::string doc = bbs->Host("BBS/UPLOADS/DOC.TXT");
+  const std::string swap = bbs->Host("BBS/UPLOADS/.swap");
+  const auto exchange = [&] { ASSERT_EQ(renameat2(AT_FDCWD, doc.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE), 0); };
+  // The first open finds the link itself and opens what it names (a second
+  // open); or the first finds the file and the text view's open the link.
+  for (int nth = 1; nth <= 2; ++nth) {
+    SCOPED_TRACE("swapped before open " + std::to_string(nth));
+    bool swapped = false;
+    dos::ClearFault();  // the calls are counted from here
+    dos::SetCallHook(dos::FaultOp::Open, nth, [&] {
+      exchange();
+      swapped = true;
+    });
+    VtScreen screen;
+    screen.Feed(ViewLine(1, "aa"));
+    dos::ClearFault();
+    EXPECT_EQ(screen.Dump().find("the secret"), std::string::npos) << screen.Dump();
+    ASSERT_TRUE(swapped);
+    exchange();
+  }
 }
 
 TEST_F(ViewEntryTest, MissingFilesCommentsAndEmptyListingsShowNothing) {
