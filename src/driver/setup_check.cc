@@ -19,6 +19,7 @@
 #include "records/config_file.h"
 #include "records/settings.h"
 #include "records/version.h"
+#include "store/catalogue_format.h"
 #include "store/listing.h"
 #include "store/loader.h"
 #include "term/terminal.h"
@@ -103,7 +104,7 @@ AreaCount CountArea(const std::string& folder, Collected& collected) {
   count.accessProblem = dos::SessionAccessProblem(folder, catalogues);
   count.loaded = result == 0;
   count.catalogueMissing = listing.FilesBbsMissing;
-  count.unseen = dos::FindUnseenNames(folder, kExampleNames);
+  count.unseen = dos::FindUnseenNames(folder, kExampleNames, SearchNameRule());
   std::set<std::string> listed;
   for (int line = 1; count.loaded && line <= listing.Count; ++line) {
     const FileEntry& entry = listing.Entry(line);
@@ -232,9 +233,13 @@ std::string Joined(const std::vector<std::string>& names, int count) {
 void ReportUnseen(const AreaCount& count, Problems& problems) {
   const dos::UnseenNames& unseen = count.unseen;
   if (unseen.withoutDosForm > 0) {
-    // Counted against the 8.3 rule; LONG NAMES shows those its own rule takes.
-    Line(std::string(settings.LongNames ? "  not shown without LONG NAMES: " : "  not shown: ") +
-         Plural(unseen.withoutDosForm, "file has", "files have") + " no 8.3 name (" +
+    // Counted against the rule the search follows: LONG NAMES takes every
+    // name but those with a blank, a control character or one of its
+    // refused characters.
+    const std::string why = settings.LongNames ? " a name LONG NAMES does not take (a blank, a control character or one of "
+                                                 "\" * / : < > ? \\ |) ("
+                                               : " no 8.3 name (";
+    Line("  not shown: " + Plural(unseen.withoutDosForm, "file has", "files have") + why +
          Joined(unseen.withoutDosFormFirst, unseen.withoutDosForm) + ")");
   }
   if (unseen.caseTwins > 0) {

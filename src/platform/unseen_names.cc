@@ -1,4 +1,4 @@
-// Counting the names the 8.3 directory search passes over.
+// Counting the names the directory search passes over.
 #include "platform/unseen_names.h"
 
 #include <dirent.h>
@@ -43,7 +43,7 @@ void Keep(std::vector<std::string>& first, std::size_t examples, const std::stri
 
 }  // namespace
 
-UnseenNames FindUnseenNames(const std::string& dosDir, std::size_t examples) {
+UnseenNames FindUnseenNames(const std::string& dosDir, std::size_t examples, NameRule rule) {
   UnseenNames unseen;
   std::string hostDir;
   if (ToHostPath(dosDir, hostDir, /*upperCaseNew=*/false) != 0 || hostDir.empty()) return unseen;
@@ -51,7 +51,7 @@ UnseenNames FindUnseenNames(const std::string& dosDir, std::size_t examples) {
   // order: the first one met here.
   std::map<std::string, std::string> shown;
   for (const std::string& name : RegularFiles(hostDir)) {
-    if (!IsDosName(name)) {
+    if (!IsDosName(name) && (rule != NameRule::Long || !IsLongName(name))) {
       ++unseen.withoutDosForm;
       Keep(unseen.withoutDosFormFirst, examples, name);
       continue;

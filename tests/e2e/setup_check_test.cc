@@ -288,6 +288,22 @@ TEST_F(SetUpCheckTest, NamesTheEditorCannotShowAreCountedWithTheFirstFew) {
   }
   EXPECT_EQ(result.output.find("hidden"), std::string::npos) << result.output;
   EXPECT_EQ(result.output.find("subdirectory"), std::string::npos) << result.output;
+
+  // Under LONG NAMES only the names its rule refuses are not shown, and
+  // long names in two cases are twins like 8.3 names.
+  bbs_.WriteFile("BBS/karvel.cfg", "LONG NAMES = T\r\n");
+  bbs_.WriteFile("files/UPLOADS/Linux-6.1.tar.xz", "x");
+  const ProgramResult longNames = Check();
+  EXPECT_EQ(longNames.exitCode, 0) << longNames.output;
+  for (const std::string& line : std::vector<std::string>{
+           "  " + bbs_.Root() + "/files/UPLOADS: found; 1 file present, 2 missing, 4 orphans",
+           "  not shown: 1 file has a name LONG NAMES does not take (a blank, a control character or one of "
+           "\" * / : < > ? \\ |) (My Game.zip)",
+           "  not shown: 3 files differ from another only in case (Foo.Zip beside FOO.ZIP, foo.zip beside "
+           "FOO.ZIP, linux-6.1.tar.xz beside Linux-6.1.tar.xz)",
+       }) {
+    EXPECT_TRUE(Has(longNames, line)) << line << "\n" << longNames.output;
+  }
 }
 
 // With switch C the check shows the caller a door would serve, and each area
