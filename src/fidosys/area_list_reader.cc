@@ -29,6 +29,17 @@ AreaListLine ParseAreaListLine(std::string line) {
   return parsed;
 }
 
+namespace {
+
+void ReportTooLarge(const std::string& name) {
+  SetColor(Error);
+  WriteLine(name + " is too large for an area list: more than " + std::to_string(kAreaListLastArea) +
+            " lines of " + std::to_string(kAreaListLineLength) + " characters");
+  SetColor(Normal);
+}
+
+}  // namespace
+
 void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name, int& error,
                       ReaderNotes* notes, dos::TextReader* opened) {
   WriteProgressLine("Reading " + name);
@@ -42,6 +53,8 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
     return;
   }
   reader.LeaveOutDigest();
+  // A file of more bytes than the table's lines can have is no area list.
+  reader.LimitTo(dos::BytesOfLines(kAreaListLastArea, kAreaListLineLength));
   areas.Reset(kAreaListLastArea);
   int lineNumber = 0;
   bool namedPastEnd = false;
@@ -50,8 +63,12 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
     if (!reader.ReadLine(line, kAreaListLineLength)) {
       const int code = dos::TakeIoResult();
       if (code == 0) break;  // the end came after all
-      dos::SetIoResult(code);
-      WriteIoErrorLine("", name);
+      if (reader.TooLarge()) {
+        ReportTooLarge(name);
+      } else {
+        dos::SetIoResult(code);
+        WriteIoErrorLine("", name);
+      }
       reader.Close();
       dos::TakeIoResult();
       error = kReadFailed;
@@ -69,6 +86,14 @@ void ReadAreaListFile(AreaTable& areas, Settings& /*s*/, const std::string& name
     taken->AreaDescription = parsed.description;
     areas.Slots[lineNumber] = std::move(taken);
     if (notes != nullptr) notes->KeepPath(lineNumber, parsed.path);
+  }
+  if (reader.TooLarge()) {  // found at the end of a line
+    dos::TakeIoResult();
+    ReportTooLarge(name);
+    reader.Close();
+    dos::TakeIoResult();
+    error = 1;
+    return;
   }
   if (namedPastEnd) {
     WriteLine(name + ": only 256 areas fit, the lines after line 256 are not read");

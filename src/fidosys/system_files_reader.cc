@@ -48,6 +48,8 @@ std::string DirBbsDescription(const std::string& path, dos::FileOrigin& origin, 
   std::string line;
   dos::TextReader reader;
   if (reader.Open(name, reach)) {
+    // A DIR.BBS far larger than a catalogue is unreadable: no description.
+    reader.LimitTo(dos::CatalogueByteLimit(settings.MaxFbbsEntries));
     if (!reader.ReadLine(line, 70)) line.clear();
     if (reader.ReadRest()) origin = reader.ReadOrigin();
     reader.Close();

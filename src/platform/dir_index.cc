@@ -14,6 +14,7 @@
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 namespace detail {
@@ -260,6 +261,7 @@ int ReadDirectory(const std::string& hostDir, DirectoryStamp& stamp, DirectoryIn
   stamp = StampOfDirectory(info);
   index = DirectoryIndex{};
   while (const dirent* entry = readdir(dir)) {
+    CheckForStop();
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     index.AddNew(name);

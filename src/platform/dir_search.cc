@@ -16,6 +16,7 @@
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 
@@ -195,6 +196,7 @@ class Search {
     std::size_t counted = 0;
     std::size_t checkAt = limit_ != nullptr ? limit_->maxFiles + 1 : 0;
     while (const dirent* item = readdir(dir_)) {
+      CheckForStop();
       const std::string_view name = item->d_name;
       if (index != nullptr && name != "." && name != "..") index->AddNew(name);
       if (name[0] == '.') continue;

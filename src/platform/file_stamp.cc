@@ -10,6 +10,7 @@
 #include "platform/digest.h"
 #include "platform/host_file.h"
 #include "platform/io_result.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 
@@ -57,6 +58,7 @@ bool DigestOfStart(const std::string& dosPath, uint64_t length, uint64_t& digest
   char buffer[64 * 1024];
   uint64_t left = length;
   while (left > 0) {
+    CheckForStop();
     const ssize_t count = read(fd, buffer, left < sizeof buffer ? left : sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;

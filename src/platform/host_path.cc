@@ -11,6 +11,7 @@
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 
@@ -85,6 +86,7 @@ int LookUpEntry(const std::string& hostDir, const std::string& name, std::string
   CountCall(static_cast<int>(CountedCall::DirectoryRead));
   bool found = false;
   while (const dirent* entry = readdir(dir)) {
+    CheckForStop();
     std::string_view candidate = entry->d_name;
     if (!SameIgnoringCase(candidate, name)) continue;
     if (!found || candidate < onDisk) onDisk = candidate;

@@ -18,6 +18,7 @@
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/new_files.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 
@@ -46,6 +47,8 @@ bool TextReader::Open(const std::string& dosPath, Reach reach) {
   firstLineEnd_.clear();
   lineEndKnown_ = false;
   rawLength_ = 0;
+  limit_ = UINT64_MAX;
+  tooLarge_ = false;
   const int error = detail::OpenExisting(dosPath, O_RDONLY, fd_, nullptr, true, nullptr, reach);
   if (error != kOk) return Fail(error);
   // Left uninitialised: only the pages a read fills are ever touched.
@@ -56,13 +59,19 @@ bool TextReader::Open(const std::string& dosPath, Reach reach) {
   return Succeed();
 }
 
-// Reads the next block; false at the physical end or on a read error.
+// Reads the next block; false at the physical end, on a read error, or when
+// the block would take the file past its limit.
 bool TextReader::Fill() {
   if (atEnd_) return false;
+  CheckForStop();
   ssize_t count;
   do {
     count = read(fd_, block_.get(), kReadBlock);
   } while (count < 0 && errno == EINTR);
+  if (count > 0 && rawLength_ + static_cast<uint64_t>(count) > limit_) {
+    tooLarge_ = true;
+    count = -1;
+  }
   if (count <= 0) {
     filled_ = 0;
     pos_ = 0;
@@ -91,13 +100,19 @@ bool TextReader::SeekTo(uint64_t offset, uint64_t digestOfStart) {
 
 bool TextReader::ReadRest() {
   if (fd_ < 0) return Fail(kFileNotOpen);
+  if (tooLarge_) return Fail(kDiskRead);
   // What Fill has read is counted already; the rest of the file follows.
   char block[kReadBlock];
   for (;;) {
+    CheckForStop();
     const ssize_t count = read(fd_, block, sizeof block);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Fail(kDiskRead);
     if (count == 0) return Succeed();
+    if (rawLength_ + static_cast<uint64_t>(count) > limit_) {
+      tooLarge_ = true;
+      return Fail(kDiskRead);
+    }
     rawLength_ += static_cast<uint64_t>(count);
     if (digesting_) rawDigest_.Add(std::string_view(block, static_cast<std::size_t>(count)));
   }
@@ -123,7 +138,8 @@ FileChange TextReader::Against(const FileOrigin& origin, uint64_t& appendedAt) c
 // middle of one) and what follows it to the end of the file is whole
 // printable lines: bytes of 32 and up but DEL, tabs, line ends, a Ctrl-Z
 // only right after a line end, and a line end (or such a Ctrl-Z) at the end.
-bool TextReader::WholeLinesFollow(uint64_t offset) const {
+// Lines that would take the file past its limit make it too large.
+bool TextReader::WholeLinesFollow(uint64_t offset) {
   char bytes[4096];
   bool text = false;
   char previous = 0;
@@ -133,10 +149,15 @@ bool TextReader::WholeLinesFollow(uint64_t offset) const {
   previous = 0;
   ++offset;
   for (;;) {
+    CheckForStop();
     const ssize_t count = pread(fd_, bytes, sizeof bytes, static_cast<off_t>(offset));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return false;
     if (count == 0) break;
+    if (offset + static_cast<uint64_t>(count) > limit_) {
+      tooLarge_ = readFailed_ = true;
+      return false;
+    }
     for (ssize_t i = 0; i < count; ++i) {
       const char c = bytes[i];
       const bool lineEnd = c == '\r' || c == '\n';

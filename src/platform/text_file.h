@@ -18,6 +18,22 @@
 
 namespace kvl::dos {
 
+// The bytes of lines of text at most lineLength characters long, each with a
+// CR LF: the most a file of that many such lines can hold.
+constexpr uint64_t BytesOfLines(uint64_t lines, uint64_t lineLength) { return lines * (lineLength + 2); }
+
+// The longest line any text of the program is read to (an area list's,
+// karvel.cfg's). A catalogue line is read to 128 characters, but other tools
+// write longer ones: this is what a catalogue line may take on average.
+inline constexpr uint64_t kLongestTextLine = 255;
+
+// The most bytes a catalogue (FILES.BBS, DIR.BBS) of a listing that holds
+// maxEntries lines may have. More is no catalogue: it is refused unread (a
+// read failure, TextReader::LimitTo) rather than read to its end.
+constexpr uint64_t CatalogueByteLimit(int maxEntries) {
+  return BytesOfLines(static_cast<uint64_t>(maxEntries > 1 ? maxEntries : 1), kLongestTextLine);
+}
+
 class TextReader {
  public:
   TextReader() = default;
@@ -67,6 +83,12 @@ class TextReader {
   // without the digest of its bytes (RawDigest is then meaningless). Called
   // after Open, which digests again.
   void LeaveOutDigest() { digesting_ = false; }
+  // A file longer than limit bytes is too large to be what it should be: a
+  // read that would pass the limit fails as a read error (I/O result 100)
+  // instead, and TooLarge says why. Such a file is never read to its end.
+  // Called after Open, which lifts the limit.
+  void LimitTo(uint64_t limit) { limit_ = limit; }
+  bool TooLarge() const { return tooLarge_; }
   // The open file's stamp now.
   FileStamp Stamp() const;
 
@@ -74,7 +96,7 @@ class TextReader {
   int Peek();
   int Next();
   bool Fill();
-  bool WholeLinesFollow(uint64_t offset) const;
+  bool WholeLinesFollow(uint64_t offset);
   int fd_ = -1;
   std::string name_;
   // The block read last and how much of it the read filled.
@@ -89,6 +111,8 @@ class TextReader {
   RunningDigest rawDigest_;
   bool digesting_ = true;
   bool linesPastCtrlZ_ = false;
+  uint64_t limit_ = UINT64_MAX;
+  bool tooLarge_ = false;
 };
 
 class TextWriter {

@@ -17,7 +17,10 @@ namespace {
 std::string LineEndOfOld(const std::string& catalogue) {
   dos::TextReader old;
   std::string line;
-  if (old.Open(catalogue)) old.ReadLine(line, 70);
+  if (old.Open(catalogue)) {
+    old.LimitTo(dos::CatalogueByteLimit(settings.MaxFbbsEntries));
+    old.ReadLine(line, 70);
+  }
   dos::TakeIoResult();
   return old.FirstLineEnd();
 }

@@ -39,6 +39,17 @@ void ShowLoadMessage(const std::string& text) {
 
 void ReportFbbsLimit() { ShowLoadMessage(std::string(" Exceeded Max FILES.BBS Entries - ") + kReviseConfig); }
 
+// A read failure of the catalogue stops the program; one too large to be a
+// catalogue holds more than the listing can, and is refused as more lines
+// than MAX FBBS ENTRIES are (nothing of it is read on).
+int StopOrRefuse(const dos::TextReader& reader, int code) {
+  if (reader.TooLarge()) {
+    ReportFbbsLimit();
+    return 1;
+  }
+  StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
+}
+
 void ReportOutOfHeap(int line) {
   ShowLoadMessage(" Out of Heap Space - " + std::to_string(line) + " entries");
   // The report must be on the screen while the program waits.
@@ -115,18 +126,14 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
   std::string line;
   for (;;) {
     const bool atEnd = reader.Eof();
-    if (int code = dos::TakeIoResult(); code != 0) {
-      StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
-    }
+    if (int code = dos::TakeIoResult(); code != 0) return StopOrRefuse(reader, code);
     if (atEnd) return 0;
     if (listing.Count >= capacity) {
       ReportFbbsLimit();
       return 1;
     }
     const bool read = reader.ReadLine(line, CatalogueLineLength());
-    if (int code = dos::TakeIoResult(); code != 0) {
-      StopOnFileError(" Read error - ", reader.Name(), code, kExitReadError);
-    }
+    if (int code = dos::TakeIoResult(); code != 0) return StopOrRefuse(reader, code);
     if (!read) return 0;
 
     FileEntry* entry = AddEntry(listing);
@@ -215,6 +222,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
     }
     if (opened) {
       dos::TakeIoResult();
+      reader.LimitTo(dos::CatalogueByteLimit(listing.Capacity()));
       listing.FilesBbsMissing = false;
       result = ReadCatalogue(reader, listing, table);
       listing.LineEnd = reader.FirstLineEnd();

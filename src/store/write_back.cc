@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "records/settings.h"
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
@@ -55,7 +56,10 @@ void NoteLinesTakenIn(int count) {
 std::string DescriptionOnDisk(const std::string& folder) {
   dos::TextReader reader;
   std::string line;
-  if (reader.Open(NamesFor(folder, "DIR", "$dir$.$$$").catalogue, CallerReach())) reader.ReadLine(line, 70);
+  if (reader.Open(NamesFor(folder, "DIR", "$dir$.$$$").catalogue, CallerReach())) {
+    reader.LimitTo(dos::CatalogueByteLimit(settings.MaxFbbsEntries));
+    reader.ReadLine(line, 70);
+  }
   dos::TakeIoResult();
   return line;
 }

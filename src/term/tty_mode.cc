@@ -11,6 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/stop_check.h"
+#include "term/terminal.h"
+
 namespace kvl {
 namespace {
 
@@ -86,6 +89,12 @@ void OnHangup(int sig) {
   errno = saved;
 }
 
+// The stop check of the platform's long work: a hang-up or SIGTERM seen is
+// the caller gone, whose handler ends the program.
+void EndIfHungUp() {
+  if (hangupSeen != 0) ReportCallerGone();
+}
+
 int resizePipe[2] = {-1, -1};
 
 void OnResize(int) {
@@ -149,6 +158,9 @@ int HangupWatchFd() {
       struct sigaction previous {};
       sigaction(SIGTERM, nullptr, &previous);
       if (previous.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
+      // Long work that never waits for a key or writes (a load, a search)
+      // asks too, so that the end comes within a second wherever it is.
+      dos::SetStopCheck(&EndIfHungUp);
     }
   }
   return hangupPipe[0];

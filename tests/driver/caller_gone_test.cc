@@ -6,16 +6,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/caller_gone.h"
 #include "records/settings.h"
 #include "editor/commands/kill.h"
 #include "editor/commands/transfer.h"
 #include "editor/core/editor_state.h"
+#include "platform/dir_search.h"
+#include "platform/fault_injection.h"
 #include "platform/file_stamp.h"
+#include "store/export.h"
 #include "store/listing.h"
+#include "store/loader.h"
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
@@ -260,6 +267,51 @@ TEST_F(CallerGoneTest, AKillInHandClosesItsGapsBeforeTheWriteBack) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "B.ZIP        desc b\r\nC.ZIP        desc c\r\n\x1a");
   EXPECT_FALSE(bbs_.Exists("AREA/A.ZIP"));
   EXPECT_TRUE(bbs_.Exists("AREA/C.ZIP"));
+}
+
+// SIGTERM in the middle of long work that neither writes nor waits for a key
+// (a load of a large catalogue, an export, the search of a large directory)
+// ends the program there, as at a hang-up: the signal is sent at a stop check
+// inside the work, which would otherwise run to its end.
+TEST_F(CallerGoneTest, SigtermEndsLongWorkWhereItIs) {
+  std::string catalogue;
+  while (catalogue.size() < 300'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
+  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  for (int i = 0; i < 100; ++i) bbs_.WriteFile("MANY/F" + std::to_string(i) + ".ZIP", "");
+  struct Work {
+    const char* what;
+    int nth;  // the stop check at which SIGTERM comes
+    std::function<void()> run;
+  };
+  const std::vector<Work> works = {
+      {"load", 4,
+       [] {
+         AreaListing listing(settings.MaxFbbsEntries);
+         int result = 0;
+         LoadArea(listing, "C:\\AREA", result);
+       }},
+      {"export", 4,
+       [this] {
+         AreaListing listing(settings.MaxFbbsEntries);
+         int result = 0;
+         ExportAreas("SEND 2 TO C:\\LIST.TXT", areas_, listing, result);
+       }},
+      {"search", 50, [] { dos::FindFiles("C:\\MANY\\*.*"); }},
+  };
+  for (const Work& work : works) {
+    EXPECT_EXIT(
+        {
+          int keys[2];
+          if (pipe(keys) != 0) std::_Exit(2);
+          UseTerminal(MakeRemoteTerminal(keys[0], open("/dev/null", O_WRONLY)));
+          InstallCallerGoneHandler();
+          dos::RunAtStopCheck(work.nth, [] { raise(SIGTERM); });
+          work.run();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(kTerminatedExitCode), "")
+        << work.what;
+  }
 }
 
 }  // namespace

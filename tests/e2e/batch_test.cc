@@ -237,6 +237,19 @@ TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
   EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\n\x1a");
 }
 
+// A FILES.BBS made sparse and huge (64 GiB, no line end) is refused as too
+// large for a catalogue, without being read: the export of its area fails
+// at once with the limit's line, and the other areas are exported.
+TEST_F(BatchOptionsTest, AHugeSparseCatalogueIsRefusedUnread) {
+  WriteSource(Source::FidoSys);
+  bbs_.WriteFile("FILES/EMPTY/FILES.BBS", "");
+  ASSERT_EQ(truncate(bbs_.Host("FILES/EMPTY/FILES.BBS").c_str(), 64LL << 30), 0);
+  const ProgramResult result = Run({"--quiet", "SEND", "1", "2", "TO", "LIST.TXT"});
+  EXPECT_EQ(result.exitCode, 6);
+  EXPECT_EQ(result.errors,
+            "karvel: Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG\nkarvel: Error 1 Filling Area 2\n");
+}
+
 // An area given drive-relative on the current drive keeps that form as its
 // folder; loading it and writing beside it reach the directory below C:\BBS.
 TEST_F(BatchOptionsTest, DriveRelativeAreaOnTheCurrentDrive) {

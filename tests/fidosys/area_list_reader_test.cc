@@ -103,6 +103,28 @@ TEST_F(AreaListReaderTest, LinesPast256AreNotReadAndSaidSo) {
   EXPECT_TRUE(notes_.Warned);
 }
 
+// A file of more bytes than 256 lines of 255 characters can have is no area
+// list: refused with its line, found without reading it to its end (a sparse
+// file of 64 GiB with no line end), wherever the limit falls.
+TEST_F(AreaListReaderTest, AFileTooLargeForAnAreaListIsRefusedUnread) {
+  const std::string tooLarge = "AREAS.LST is too large for an area list: more than 256 lines of 255 characters";
+  for (int kind = 0; kind < 2; ++kind) {
+    if (kind == 0) {
+      bbs_.WriteFile("AREAS.LST", "");
+      ASSERT_EQ(truncate(bbs_.Host("AREAS.LST").c_str(), 64LL << 30), 0);
+    } else {
+      // Lines of 16 bytes with CR LF: the first block of the reader ends
+      // with a line, and the limit is passed at a line's start.
+      bbs_.WriteFile("AREAS.LST", CrLfLines(std::vector<std::string>(4200, "C:\\A Area_1234")));
+    }
+    const std::size_t before = Lines().size();
+    const AreaTable areas = Read("AREAS.LST", 1);
+    ASSERT_EQ(Lines().size(), before + 2) << kind;
+    EXPECT_EQ(Lines().back(), tooLarge);
+    EXPECT_TRUE(LineInColor(before + 1, Error));
+  }
+}
+
 TEST_F(AreaListReaderTest, EmptyLinesPast256AreNoCause) {
   std::vector<std::string> lines(256, "C:\\A Area");
   lines.insert(lines.end(), 3, "");

@@ -105,6 +105,17 @@ TEST_F(SystemFilesReaderTest, WithoutSysopADirBbsLinkedOutOfTheAreasGivesNoDescr
   }
 }
 
+// A DIR.BBS far larger than a catalogue (a sparse file of 64 GiB with no
+// line end) gives no description and is not read to its end.
+TEST_F(SystemFilesReaderTest, ADirBbsTooLargeGivesNoDescription) {
+  bbs_.WriteFile("SYSTEM3.BBS", SystemBbsBytes("C:\\AREA"));
+  bbs_.WriteFile("AREA/DIR.BBS", "");
+  ASSERT_EQ(truncate(bbs_.Host("AREA/DIR.BBS").c_str(), 64LL << 30), 0);
+  const AreaTable areas = ReadBbs(0);
+  EXPECT_EQ(Slot(areas, 3).AreaDescription, "");
+  EXPECT_EQ(Slot(areas, 3).DirBbsOrigin.length, 0u);
+}
+
 TEST_F(SystemFilesReaderTest, LaterFileOfTheSameNumberWins) {
   bbs_.WriteFile("SYSTEM01.BBS", SystemBbsBytes("C:\\FIRST"));
   bbs_.WriteFile("SYSTEM1.BBS", SystemBbsBytes("C:\\SECOND"));

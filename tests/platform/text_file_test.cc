@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_search.h"
 #include "platform/drives.h"
 #include "platform/fault_injection.h"
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
+#include "platform/stop_check.h"
 #include "support/ordinary_user.h"
 #include "support/temp_bbs.h"
 
@@ -90,6 +92,96 @@ TEST(TextReaderTest, LongLineIsCutAndRestSkipped) {
       EXPECT_EQ(ReadAll("LONG.TXT", 1000), (Lines{std::string(length, 'y'), "z"})) << length;
     }
   }
+}
+
+// A file past its limit is refused as a read failure, found within the
+// limit's bytes whatever the file's size: a sparse file of 64 GiB with no
+// line end is not read to its end. Up to the limit it reads as ever.
+TEST(TextReaderTest, AFileLongerThanItsLimitIsRefusedUnread) {
+  TempBbs bbs;
+  const std::string lines = "one\r\ntwo\r\n";  // 10 bytes
+  bbs.WriteFile("SMALL.TXT", lines);
+  TextReader reader;
+  std::string line;
+  ASSERT_TRUE(reader.Open("SMALL.TXT"));
+  reader.LimitTo(lines.size());
+  EXPECT_TRUE(reader.ReadLine(line, 128));
+  EXPECT_TRUE(reader.ReadLine(line, 128));
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(TakeIoResult(), kOk);
+  EXPECT_TRUE(reader.ReadRest());
+  EXPECT_FALSE(reader.TooLarge());
+
+  // One byte more: the whole file is one block, refused at once.
+  ASSERT_TRUE(reader.Open("SMALL.TXT"));
+  reader.LimitTo(lines.size() - 1);
+  EXPECT_FALSE(reader.ReadLine(line, 128));
+  EXPECT_EQ(TakeIoResult(), kDiskRead);
+  EXPECT_TRUE(reader.TooLarge());
+  EXPECT_FALSE(reader.ReadRest());
+  EXPECT_EQ(TakeIoResult(), kDiskRead);
+
+  // Lines appended after a Ctrl-Z count too: looking past the Ctrl-Z for
+  // whole lines stops at the limit.
+  std::string appended = "first\r\n\x1a";
+  while (appended.size() < 100'000) appended += "more appended line\r\n";
+  bbs.WriteFile("APPENDED.TXT", appended);
+  ASSERT_TRUE(reader.Open("APPENDED.TXT"));
+  reader.ReadLinesPastCtrlZ();
+  reader.LimitTo(80'000);  // past the first block
+  EXPECT_TRUE(reader.ReadLine(line, 128));
+  EXPECT_EQ(line, "first");
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(TakeIoResult(), kDiskRead);
+  EXPECT_TRUE(reader.TooLarge());
+
+  // 64 GiB of nothing: the first blocks go, then the refusal; the rest of
+  // the file is never read (reading it would take a minute).
+  bbs.WriteFile("HUGE.TXT", "");
+  ASSERT_EQ(truncate(bbs.Host("HUGE.TXT").c_str(), 64LL << 30), 0);
+  for (const bool restFirst : {false, true}) {
+    ASSERT_TRUE(reader.Open("HUGE.TXT"));
+    reader.LimitTo(1 << 20);
+    if (restFirst) {
+      EXPECT_FALSE(reader.ReadRest());
+    } else {
+      EXPECT_TRUE(reader.Eof() || !reader.ReadLine(line, 128));
+    }
+    EXPECT_EQ(TakeIoResult(), kDiskRead);
+    EXPECT_TRUE(reader.TooLarge());
+    EXPECT_LE(reader.RawLength(), 1u << 20);
+    // Opening again lifts the limit.
+    ASSERT_TRUE(reader.Open("HUGE.TXT"));
+    EXPECT_FALSE(reader.TooLarge());
+  }
+}
+
+// Reading and searching ask the stop check at every block and every
+// directory entry, so that a SIGTERM ends the program wherever it works.
+TEST(TextReaderTest, LongWorkAsksTheStopCheck) {
+  TempBbs bbs;
+  static int checks = 0;
+  SetStopCheck([] { ++checks; });
+  bbs.WriteFile("BIG.TXT", std::string(1 << 20, 'x'));  // 16 blocks
+  TextReader reader;
+  std::string line;
+  ASSERT_TRUE(reader.Open("BIG.TXT"));
+  checks = 0;
+  EXPECT_TRUE(reader.ReadLine(line, 128));
+  EXPECT_GE(checks, 16);
+  checks = 0;
+  bbs.MakeDir("MANY");
+  for (int i = 0; i < 50; ++i) bbs.WriteFile("MANY/F" + std::to_string(i), "");
+  EXPECT_EQ(FindFiles("C:\\MANY\\*.*").size(), 50u);
+  EXPECT_GE(checks, 50);
+  // The test's action comes at the check it was asked for, once.
+  static int actions = 0;
+  RunAtStopCheck(3, [] { actions = checks; });
+  checks = 0;
+  ASSERT_TRUE(reader.Open("BIG.TXT"));
+  EXPECT_TRUE(reader.ReadRest());
+  EXPECT_EQ(actions, 2);
+  SetStopCheck(nullptr);
 }
 
 TEST(TextReaderTest, OpenErrors) {

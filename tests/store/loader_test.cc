@@ -467,6 +467,38 @@ TEST_F(LoaderLimitTest, OneLineMoreThanMaxFbbsEntriesFails) {
   ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
 }
 
+// A catalogue of more bytes than MAX FBBS ENTRIES lines of 255 characters
+// can have is refused as one of too many lines, whatever its lines: a sparse
+// FILES.BBS of 64 GiB with no line end, or long lines past the bytes. It is
+// never read to its end (that would take more than a minute). Up to the
+// bytes such lines can have, long lines load.
+TEST_F(LoaderLimitTest, ACatalogueTooLargeForItsLinesIsRefusedUnread) {
+  settings.MaxFbbsEntries = 300;  // 300 lines of 257 bytes: 77100
+  const std::string longLine = "LONG.ZIP " + std::string(246, 'd') + "\r\n";  // 257 bytes
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += longLine;
+  bbs_.WriteFile("AREA/FILES.BBS", lines);
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(listing->Count, 300);
+
+  for (const bool sparse : {false, true}) {
+    if (sparse) {
+      bbs_.WriteFile("AREA/FILES.BBS", "");
+      ASSERT_EQ(truncate(bbs_.Host("AREA/FILES.BBS").c_str(), 64LL << 30), 0);
+    } else {
+      // Fewer lines than the listing holds, but one byte too many.
+      bbs_.WriteFile("AREA/FILES.BBS", lines.substr(0, lines.size() - longLine.size()) + "X" + longLine);
+    }
+    InstallScreen();
+    result = -1;
+    listing = Load("C:\\AREA", result);
+    EXPECT_EQ(result, 1) << sparse;
+    ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
+  }
+}
+
 TEST_F(LoaderLimitTest, OrphansPastTheLimitFail) {
   settings.MaxFbbsEntries = 4;
   MakeFiles(3);

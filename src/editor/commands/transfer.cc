@@ -354,7 +354,10 @@ class Transfer {
   bool OpenOldList(dos::TextReader& oldList, std::string& failure) {
     old_ = oldList.Open(names_.catalogue);
     const int code = dos::TakeIoResult();
-    if (old_) oldList.ReadLinesPastCtrlZ();
+    if (old_) {
+      oldList.ReadLinesPastCtrlZ();
+      oldList.LimitTo(dos::CatalogueByteLimit(settings.MaxFbbsEntries));
+    }
     if (old_ || code == dos::kFileNotFound) return true;
     dos::SetIoResult(code);
     failure = FailureText(names_.catalogue);
