@@ -51,6 +51,12 @@ void ReportOutOfMemory() {
 // the order the sort puts them in and the work space of the descending
 // order. The sort moves group numbers, never groups or entries.
 class GroupTable {
+  // A group's key and its place in the listing.
+  struct Keyed {
+    SortKey key;
+    uint32_t place;
+  };
+
  public:
   explicit GroupTable(int room) {
     const auto size = static_cast<std::size_t>(room);
@@ -106,25 +112,18 @@ class GroupTable {
   // compares without the entries.
   void SortAscending(char key, uint32_t* out) {
     key_ = key;
-    byEntries_ = false;
-    for (uint32_t i = 0; i < count_; ++i) {
-      keys_[i] = Keyed{MakeSortKey(*groups_[i].file, key), i};
-      if (!KeyIsWhole(*groups_[i].file, key)) byEntries_ = true;
-    }
-    if (byEntries_) {
-      // A long file name does not fit the key: the entries are compared.
-      std::stable_sort(keys_, keys_ + count_, [this](const Keyed& a, const Keyed& b) { return Compare(a, b) < 0; });
-    } else {
-      std::stable_sort(keys_, keys_ + count_, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    }
+    for (uint32_t i = 0; i < count_; ++i) keys_[i] = Keyed{MakeSortKey(*groups_[i].file, key), i};
+    std::stable_sort(keys_, keys_ + count_, [this](const Keyed& a, const Keyed& b) { return Compare(a, b) < 0; });
     for (uint32_t i = 0; i < count_; ++i) out[i] = keys_[i].place;
   }
 
-  struct Keyed;
+  // The words decide, and the entries where the words of a cut name are
+  // equal.
   int Compare(const Keyed& a, const Keyed& b) const {
+    const int byWords = CompareWords(a.key, b.key);
+    if (byWords != 0 || !a.key.Cut) return byWords;
     return CompareSortKeys(*groups_[a.place].file, *groups_[b.place].file, key_);
   }
-  bool SameKey(const Keyed& a, const Keyed& b) const { return byEntries_ ? Compare(a, b) == 0 : a.key == b.key; }
 
   // Each place's key as a number: 0 for the lowest, one more for each next
   // higher key, following the ascending order just made.
@@ -133,17 +132,13 @@ class GroupTable {
     uint32_t rank = 0;
     rank_[ascending_[0]] = 0;
     for (uint32_t i = 1; i < count_; ++i) {
-      rank += SameKey(keys_[i - 1], keys_[i]) ? 0 : 1;
+      rank += Compare(keys_[i - 1], keys_[i]) == 0 ? 0 : 1;
       rank_[ascending_[i]] = rank;
     }
   }
 
   void* block_ = nullptr;
   Group* groups_ = nullptr;
-  struct Keyed {
-    SortKey key;
-    uint32_t place;
-  };
   Keyed* keys_ = nullptr;  // by place, then in ascending order
   uint32_t* ascending_ = nullptr;
   uint32_t* rank_ = nullptr;
@@ -151,7 +146,6 @@ class GroupTable {
   uint32_t* work_ = nullptr;
   uint32_t count_ = 0;
   char key_ = 0;
-  bool byEntries_ = false;  // some key holds only a part of a long name
 };
 
 }  // namespace

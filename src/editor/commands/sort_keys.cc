@@ -40,20 +40,24 @@ int CompareValues(T a, T b) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A text of up to 12 bytes as two words: its bytes big-endian, filled up
-// with zero bytes, and its length in the byte after them, so that the words
-// compare as the texts do.
-void PutText(std::string_view text, uint64_t* words) {
+// A text as two words: its first 12 bytes big-endian, filled up with zero
+// bytes, and its length in the byte after them (13 for a longer text), so
+// that the words compare as the texts do wherever they differ. True when the
+// text was cut.
+bool PutText(std::string_view text, uint64_t* words) {
+  constexpr std::size_t kBytes = 12;
   unsigned char bytes[16] = {};
-  const std::size_t length = std::min<std::size_t>(text.size(), 12);
+  const std::size_t length = std::min(text.size(), kBytes);
   // std::copy, not memcpy: an empty text may have no data pointer at all.
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), bytes);
-  bytes[12] = static_cast<unsigned char>(length);
+  const bool cut = text.size() > kBytes;
+  bytes[kBytes] = static_cast<unsigned char>(cut ? kBytes + 1 : length);
   for (int w = 0; w < 2; ++w) {
     uint64_t value = 0;
     for (int i = 0; i < 8; ++i) value = value << 8 | bytes[w * 8 + i];
     words[w] = value;
   }
+  return cut;
 }
 
 }  // namespace
@@ -111,12 +115,13 @@ SortKey MakeSortKey(const FileEntry& entry, char key) {
   SortKey out{};
   switch (key) {
     case 'N':
-      PutText(entry.Name, out.Words);
+      out.Cut = PutText(entry.Name, out.Words);
       break;
     case 'E': {
       const NameParts parts = SplitName(entry.Name);
-      PutText(parts.extension, out.Words);
-      PutText(parts.base, out.Words + 2);
+      // A cut extension leaves the base out: where the extension's words are
+      // equal, the rest of the extension decides before the base.
+      out.Cut = PutText(parts.extension, out.Words) || PutText(parts.base, out.Words + 2);
       break;
     }
     case 'S':
@@ -132,14 +137,6 @@ SortKey MakeSortKey(const FileEntry& entry, char key) {
       break;
   }
   return out;
-}
-
-bool KeyIsWhole(const FileEntry& entry, char key) {
-  constexpr std::size_t kWhole = 12;
-  if (key == 'N') return entry.Name.size() <= kWhole;
-  if (key != 'E' || entry.Name.size() <= kWhole) return true;
-  const NameParts parts = SplitName(entry.Name);
-  return parts.extension.size() <= kWhole && parts.base.size() <= kWhole;
 }
 
 }  // namespace kvl

@@ -1,6 +1,8 @@
 // The form the sort compares keys in orders entries exactly as the keys
-// compare them, for every key, names with zero bytes and sizes below zero
-// included.
+// compare them, for every key, names with zero bytes, long names and sizes
+// below zero included: where the words differ they order the entries as
+// CompareSortKeys does, and where they are equal the entries are equal
+// unless the key says a name was cut.
 #include "editor/commands/sort_keys.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +23,14 @@ TEST(SortKeyTest, OrdersEntriesAsTheKeysCompareThem) {
   std::vector<std::string> names = {"", "A", "A.", "A.B", "A.ZIP", "AB.ZIP", "README", "\x81Z.ZIP", "Z.ZIP",
                                     "FILENAME.ZIP", "FILENAME.ZI", "FILENAME", "FILENAME.", "A.TAR.GZ", "B.TAR",
                                     "X.\x80", "X.\xff", "LONGNAMEFILE", ".ABCDEFGHIJK", "ABCDEFGHIJK.",
-                                    std::string("A\0B", 3), std::string("A\0", 2), std::string("A.\0", 3)};
+                                    std::string("A\0B", 3), std::string("A\0", 2), std::string("A.\0", 3),
+                                    "ABCDEFGHIJKLM", "ABCDEFGHIJKLZ", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKL",
+                                    "A LONG FILE NAME.TAR.GZ", "A LONG FILE NAME.TAR.XZ", "X.ABCDEFGHIJKLMN",
+                                    "X.ABCDEFGHIJKLMO", "Y.ABCDEFGHIJKLMN"};
   std::mt19937 random(3u);
   const char alphabet[] = {'A', 'B', '.', '\x80', '\xff', '0', '\0'};
   for (int i = 0; i < 150; ++i) {
-    std::string name(random() % 13, ' ');
+    std::string name(random() % (i < 100 ? 13 : 30), ' ');
     for (char& c : name) c = alphabet[random() % 7];
     names.push_back(name);
   }
@@ -44,9 +49,13 @@ TEST(SortKeyTest, OrdersEntriesAsTheKeysCompareThem) {
       const SortKey ka = MakeSortKey(a, key);
       for (const FileEntry& b : entries) {
         const SortKey kb = MakeSortKey(b, key);
-        const int byKey = ka < kb ? -1 : (kb < ka ? 1 : 0);
-        EXPECT_EQ(byKey, Sign(CompareSortKeys(a, b, key))) << a.Name << " vs " << b.Name << " by " << key;
-        EXPECT_EQ(ka == kb, byKey == 0);
+        const int byWords = CompareWords(ka, kb);
+        const int byEntries = Sign(CompareSortKeys(a, b, key));
+        if (byWords != 0 || !ka.Cut) {
+          EXPECT_EQ(byWords, byEntries) << a.Name << " vs " << b.Name << " by " << key;
+        } else {
+          EXPECT_TRUE(kb.Cut) << a.Name << " vs " << b.Name << " by " << key;
+        }
       }
     }
   }

@@ -378,7 +378,9 @@ class RandomListings : public SortTest {
   // of its own.
   void MakeRandom(int lines, bool distinct = false) {
     static const char* const names[] = {"A.ZIP", "B.ARC", "AB.ZIP", "README", "A.DOC", "A.", "A",
-                                        "B.ZIP", "\x81Z.ZIP", "C.TAR.GZ"};
+                                        "B.ZIP", "\x81Z.ZIP", "C.TAR.GZ",
+                                        // Long names, alike in their first 12 bytes (LONG NAMES).
+                                        "A LONG FILE NAME.TAR.GZ", "A LONG FILE NAME.TAR.XZ"};
     static const uint32_t times[] = {0, 0x14410000u, 0x14410001u, 0x80000000u, 0xFFFFFFFFu};
     static const char* const descriptions[] = {"", "undated", "01/05/89 a", "12/31/90 b", "03/01/05 c",
                                                "13/45/99", "1/2/90 d", "01/05/89"};
@@ -400,7 +402,7 @@ class RandomListings : public SortTest {
         std::snprintf(date, sizeof date, "00/%02d/%02d x", unique[3][i] / 100 % 100, unique[3][i] % 100);
         e->Description = date;
       } else {
-        e->Name = names[Pick(10)];
+        e->Name = names[Pick(12)];
         e->Size = Pick(4);
         e->FileTime = times[Pick(5)];
         e->Description = descriptions[Pick(8)];
