@@ -120,6 +120,15 @@ bool TextReader::ReadRest() {
 
 FileStamp TextReader::Stamp() const { return fd_ >= 0 ? detail::StampOfDescriptor(fd_) : FileStamp{}; }
 
+long TextReader::ReadBytesAt(uint64_t offset, char* buffer, std::size_t size) const {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    const ssize_t count = pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (count < 0 && errno == EINTR) continue;
+    return static_cast<long>(count);
+  }
+}
+
 FileOrigin TextReader::ReadOrigin() const {
   FileOrigin origin{Stamp(), rawLength_, rawDigest_.all, rawDigest_.last == kCtrlZ, rawDigest_.beforeLast};
   // A file that grew while it was read is known by the bytes read, not by a

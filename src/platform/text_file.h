@@ -91,6 +91,9 @@ class TextReader {
   bool TooLarge() const { return tooLarge_; }
   // The open file's stamp now.
   FileStamp Stamp() const;
+  // Reads bytes as they are at an offset, without moving the reading on:
+  // the count (0 at the end), -1 on a read error.
+  long ReadBytesAt(uint64_t offset, char* buffer, std::size_t size) const;
 
  private:
   int Peek();

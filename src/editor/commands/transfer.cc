@@ -1,12 +1,14 @@
 // Moves or copies chosen entries and their files into another area. A
-// transfer finishes or is undone. The files go first (a rename within one
-// drive, a copy otherwise, a file of the same name that the operator chose to
-// replace set aside), then the other area's FILES.BBS is rebuilt through
-// "$file$.bb$" with the new lines after its first "-*-" line and put in place
-// in one step. Only then is the transfer final: the sources of copied moves
-// and the files set aside go, and moved entries leave the listing. When the
-// other area's catalogue cannot be written, every file goes back where it was
-// and every entry to what it was.
+// transfer finishes or is undone. The names are settled first (a file of the
+// same name that the operator chose to replace set aside), then the other
+// area's FILES.BBS is rebuilt through "$file$.bb$" with the new lines after
+// its first "-*-" line and put in place in one step, and only then do the
+// files go (a rename within one drive, a copy otherwise): every file is
+// described at every moment in the catalogue of the area it is in. Then the
+// transfer is final: the sources of copied moves and the files set aside go,
+// and moved entries leave the listing. After a failure every file goes back
+// where it was, the other area's catalogue to what it was, and every entry
+// to what it was.
 #include "editor/commands/transfer.h"
 
 #include <cstddef>
@@ -110,6 +112,7 @@ struct FileStep {
   dos::SeenFile copied;      // the source as the copy read it
   bool sourceGoes = false;   // a copied move: the source goes when the transfer is final
   std::string setAside;      // the other area's old file of that name, set aside ("" none)
+  uint32_t fileTime = 0;     // the entry's file date, for a copy
 };
 
 // What one transfer is asked to do.
@@ -149,10 +152,15 @@ class Transfer {
 
   int Run() {
     WorkInHand inHand([this] { GiveBackEntries(); });
-    if (int result = MoveFiles(); result != kTransferDone) return result;
+    // The other area's catalogue describes the files before they arrive, and
+    // this area's describes them until they have gone: at every moment each
+    // file is described in the catalogue of the area it is in.
+    if (int result = ChooseFiles(); result != kTransferDone) return result;
     if (int result = WriteNewList(); result != kTransferDone) return result;
     if (int result = PutListInPlace(); result != kTransferDone) return result;
-    // The other area's FILES.BBS holds the lines now: nothing goes back.
+    listPut_ = true;
+    if (int result = CarryFiles(); result != kTransferDone) return result;
+    // The files and the other area's FILES.BBS are there: nothing goes back.
     listInPlace_ = true;
     FinishFiles();
     DropMovedEntries();
@@ -184,10 +192,11 @@ class Transfer {
     return code;
   }
 
-  // Phase 1: each chosen present entry or orphan has its file carried into
-  // the target directory.
-  int MoveFiles() {
-    CopyBuffer buffer;
+  // Phase 1: each chosen present entry or orphan whose name is free in the
+  // other directory (or whose file there the operator chose to replace, set
+  // aside now) is to go; its file is carried once the other area's list is
+  // in place.
+  int ChooseFiles() {
     for (const int i : chosen_) {
       FileEntry* entry = EntryAt(i);
       if (entry == nullptr) continue;
@@ -198,33 +207,43 @@ class Transfer {
       FileStep step;
       step.source = sourceDir_ + name;
       step.target = targetDir_ + name;
+      step.fileTime = entry->FileTime;
+      // No file can go into a directory that is gone; nothing is written.
+      if (steps_.empty() && !dos::DirectoryExists(target_.Folder().size() == 2 ? targetDir_ : target_.Folder())) {
+        dos::SetIoResult(dos::kPathNotFound);
+        return Fail(kTransferTargetNotMade, FailureText(step.target));
+      }
+      // A name that exists in any form (a file, a link, a dangling link) is
+      // never written over in silence.
+      if (dos::EntryExists(step.target)) {
+        if (!ReplaceExisting(*entry, targetNumber_)) continue;
+        if (!dos::SetAside(step.target, step.setAside)) return Fail(kTransferTargetNotMade, FailureText(step.target));
+        replaced_.insert(entry->Name.str());
+      }
+      entry->Kind = EntryKind::Transferred;
+      steps_.push_back(step);
+    }
+    return kTransferDone;
+  }
 
-      // A move tries the rename first, a copy the creation of its file:
-      // neither replaces a name, so when it succeeds the name was free, and
-      // only otherwise is the other directory asked about it.
+  // Phase 4: each file goes into the other directory. A move tries the
+  // rename first (neither it nor a copy ever replaces a name); a copy, or a
+  // move across drives (the rename fails with 17), copies the file.
+  int CarryFiles() {
+    CopyBuffer buffer;
+    for (FileStep& step : steps_) {
       dos::ByteFile out;
       bool renamed = false;
       bool made = false;
       std::string madeFailure;
-      if (!Carry(step, out, renamed, made, madeFailure) && dos::EntryExists(step.target)) {
-        // A name that exists in any form (a file, a link, a dangling link)
-        // is never written over in silence.
-        if (!ReplaceExisting(*entry, targetNumber_)) continue;
-        if (!dos::SetAside(step.target, step.setAside)) return Fail(kTransferTargetNotMade, FailureText(step.target));
-        replaced_.insert(entry->Name.str());
-        Carry(step, out, renamed, made, madeFailure);
-      }
-      entry->Kind = EntryKind::Transferred;
+      Carry(step, out, renamed, made, madeFailure);
       if (renamed) {
         step.renamed = true;
-        steps_.push_back(step);
         continue;
       }
-      // A copy, or a move across drives (the rename fails with 17).
       step.sourceGoes = !keep_;
       step.made = made;
-      steps_.push_back(step);
-      if (int result = CopyFile(steps_.back(), out, madeFailure, entry->FileTime, buffer); result != kTransferDone) return result;
+      if (int result = CopyFile(step, out, madeFailure, step.fileTime, buffer); result != kTransferDone) return result;
     }
     return kTransferDone;
   }
@@ -379,7 +398,10 @@ class Transfer {
       FileEntry* entry = EntryAt(chosen_[k]);
       if (entry != nullptr && kindsBefore_[k] == EntryKind::Comment) entry->Kind = EntryKind::Comment;
     }
-    dos::TextReader oldList;
+    // The old list stays open until the transfer ends: a transfer that fails
+    // after its list was put in place puts the old one back from it.
+    oldList_ = std::make_unique<dos::TextReader>();
+    dos::TextReader& oldList = *oldList_;
     std::string failure;
     if (!OpenOldList(oldList, failure)) return Fail(kTransferOldListUnread, failure);
 
@@ -423,14 +445,46 @@ class Transfer {
       listOrigin_.stamp.modifiedNs = -1;
       listOrigin_.digest = ~oldList.RawDigest();
     }
-    if (old_) oldList.Close();
     dos::TakeIoResult();
 
     if (StyleFor(oldList.FirstLineEnd()).ctrlZ && !list.Write(std::string(1, kCtrlZ))) {
       return FailList(kTransferListNotWritten, FailureText(names_.temporary), list);
     }
     if (!list.Close(/*durable=*/true)) return FailList(kTransferListNotClosed, FailureText(names_.temporary), list);
+    writtenList_ = list.WrittenOrigin();
     return kTransferDone;
+  }
+
+  // After a failure once the new list is in place: the other area's
+  // catalogue becomes what it was again (its old bytes, from the old list
+  // held open; none when there was none). Only the list this transfer
+  // wrote, untouched since, is taken back: a catalogue another program has
+  // written meanwhile keeps its lines (the ones for files that did not come
+  // then load as Missing there).
+  void WithdrawList() {
+    if (dos::CompareWithOrigin(names_.catalogue, writtenList_) != dos::FileChange::Unchanged) return;
+    target_.BackupMade = backupMadeBefore_;
+    if (!old_) {
+      dos::RemoveOwnFile(names_.catalogue);
+      dos::TakeIoResult();
+      return;
+    }
+    CatalogueNames names = NamesFor(target_.Folder(), "FILES", "$file$.bb$");
+    dos::TextWriter out;
+    if (!CreateTemporary(names, out)) {
+      dos::TakeIoResult();
+      return;
+    }
+    out.LeaveOutDigest();
+    char bytes[64 * 1024];
+    bool whole = true;
+    for (uint64_t at = 0; at < listOrigin_.length && whole;) {
+      const long count = oldList_->ReadBytesAt(at, bytes, sizeof bytes);
+      whole = count > 0 && out.Write(std::string_view(bytes, static_cast<std::size_t>(count)));
+      at += count > 0 ? static_cast<uint64_t>(count) : 0;
+    }
+    if (!whole || !out.Close(/*durable=*/true) || !PutInPlace(names)) out.Abort();
+    dos::TakeIoResult();
   }
 
   // Phase 3: the old list becomes FILES.BAK (the first time in this run, and
@@ -458,6 +512,7 @@ class Transfer {
         replaceFailure_ = FailureText(failedName);
       }
     }
+    backupMadeBefore_ = target_.BackupMade;
     std::string backupFailed;
     if (!PutInPlace(names_, &backupFailed)) return Fail(kTransferListNotInPlace, FailureText(names_.temporary));
     if (!backupFailed.empty() && replaceFailure_.empty()) {
@@ -468,7 +523,7 @@ class Transfer {
     return kTransferDone;
   }
 
-  // Phase 4: the transfer is final. A copied move's source goes (its copy is
+  // Phase 5: the transfer is final. A copied move's source goes (its copy is
   // on stable storage, and so is the other area's directory); the files the
   // operator chose to replace go.
   void FinishFiles() {
@@ -485,7 +540,7 @@ class Transfer {
     }
   }
 
-  // Phase 5: the entries that went to the other area leave the listing; a
+  // Phase 6: the entries that went to the other area leave the listing; a
   // copy's entries are Present again, or Orphan where their description is
   // "Orphan".
   void DropMovedEntries() {
@@ -510,6 +565,8 @@ class Transfer {
   void Undo() {
     if (undone_) return;
     undone_ = true;
+    // The files first: each goes back to the area whose catalogue still
+    // describes it; then the other area's list.
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
       if (step->renamed) {
         dos::RenameFile(step->target, step->source, dos::NewName::AsGiven);
@@ -521,6 +578,7 @@ class Transfer {
       if (!step->setAside.empty()) dos::RenameFile(step->setAside, step->target, dos::NewName::AsGiven);
       dos::TakeIoResult();
     }
+    if (listPut_) WithdrawList();
     RestoreEntries();
   }
 
@@ -564,9 +622,13 @@ class Transfer {
   std::vector<FileStep> steps_;
   std::set<std::string> replaced_;  // names of files in the target that were replaced
   bool undone_ = false;
-  bool listInPlace_ = false;  // the new list has become the other area's FILES.BBS
+  bool listPut_ = false;      // the new list has become the other area's FILES.BBS
+  bool listInPlace_ = false;  // ... and the files are there: the transfer is final
   bool old_ = false;          // the target had a FILES.BBS that could be read
   dos::FileOrigin listOrigin_;  // the target's FILES.BBS as the list was made from it
+  std::unique_ptr<dos::TextReader> oldList_;  // that FILES.BBS, held open
+  dos::FileOrigin writtenList_;  // the new list as it was written
+  bool backupMadeBefore_ = false;  // the target's BackupMade before the list was put in place
   std::string replaceFailure_;
 };
 

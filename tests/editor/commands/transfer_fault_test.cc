@@ -84,6 +84,22 @@ class TransferFaults : public WriteBackFaultTest {
     }
   }
 
+  // Each file is described in the catalogue of the area it is in: the other
+  // area's list has its line before the file arrives, this area's keeps it
+  // until the editor writes it back.
+  void ExpectFilesDescribed(bool toD) {
+    const std::string here = ReadHost(bbs_.Host("ONE/FILES.BBS"));
+    const std::string there = ReadHost(Target(toD) + "/FILES.BBS");
+    for (const std::string name : {"A.ZIP", "B.ZIP"}) {
+      if (ReadHost(bbs_.Host("ONE/" + name)) != "(none)") {
+        EXPECT_NE(here.find(name), std::string::npos) << name;
+      }
+      if (ReadHost(Target(toD) + "/" + name) != "(none)") {
+        EXPECT_NE(there.find("\n" + name), std::string::npos) << name << " is in the other area, unlisted: " << there;
+      }
+    }
+  }
+
   test::TempBbs bbsWithD_;
   AreaTable areas_;
   std::unique_ptr<AreaListing> listing_;
@@ -114,6 +130,7 @@ TEST_F(TransferFaults, EveryFailurePointUndoesTheTransfer) {
         EXPECT_EQ(listing_->Count, 0);
       }
       ExpectFilesWhole(toD);
+      ExpectFilesDescribed(toD);
       ListingOf("C:\\ONE");
       ListingOf(toD ? "D:\\TWO" : "C:\\TWO");
     }
@@ -133,6 +150,7 @@ TEST_F(TransferFaults, EveryCrashPointLosesNoFileAndNoCatalogue) {
       EXPECT_TRUE(list == oldList_ || list == moved) << list;
       EXPECT_EQ(ReadHost(bbs_.Host("ONE/FILES.BBS")), "A.ZIP        Alpha\r\nB.ZIP        Beta\r\n");
       ExpectFilesWhole(toD);
+      ExpectFilesDescribed(toD);
       ListingOf("C:\\ONE");
       ListingOf(toD ? "D:\\TWO" : "C:\\TWO");
     }

@@ -485,11 +485,13 @@ TEST_F(TransferTest, AFailureWhileTheFilesGoPutsEverythingBack) {
     if (c.code == 2 && !c.replacing) fs::create_directories(OnD("A.ZIP"));
     if (c.replacing) {
       std::ofstream(OnD("A.ZIP")) << "old A";
-      // B.ZIP's copy is the first file made, A.ZIP's the second.
-      dos::InjectFault({dos::FaultOp::Create, 2, EACCES});
+      // The list is the first file made, B.ZIP's copy the second, A.ZIP's
+      // the third.
+      dos::InjectFault({dos::FaultOp::Create, 3, EACCES});
     }
-    // The second file's copy fails at its first write.
-    if (c.code == 3) dos::InjectFault({dos::FaultOp::Write, c.keep ? 2 : 2, ENOSPC});
+    // The second file's copy fails at its first write (the list's is the
+    // first write).
+    if (c.code == 3) dos::InjectFault({dos::FaultOp::Write, 3, ENOSPC});
     const std::string targetHost = c.target == kTwo ? bbs->Host("FILES/TWO") : OnD("");
 
     EXPECT_EQ(Run(1, 2, c.target, c.keep, true, c.keys), c.code);
@@ -554,10 +556,8 @@ TEST_F(TransferTest, AFailureWhileTheListIsWrittenLeavesTheOtherCatalogueAlone) 
       const std::string listName = target == kTwo ? "C:\\FILES\\TWO\\$file$.bb$" : "D:\\TARGET\\$file$.bb$";
       std::ofstream(targetHost + "/FILES.BBS", std::ios::binary) << c.oldList;
       Load();
-      // Across drives the copy of A.ZIP writes, syncs and closes first.
-      dos::FaultPlan fault = c.fault;
-      if (target == kOnD) fault.nth += 1;
-      dos::InjectFault(fault);
+      // The list is written before any file goes.
+      dos::InjectFault(c.fault);
 
       EXPECT_EQ(Run(1, 2, target, /*keep=*/false, true, "x"), c.code);
       dos::ClearFault();
@@ -660,8 +660,8 @@ TEST_F(TransferTest, ANewListThatCannotTakeItsNameIsUndone) {
   bbs->WriteFile(One("A.ZIP"), "A");
   bbs->WriteFile(Two("FILES.BBS"), "OLD.ZIP      Old\r\n");
   Load();
-  // The first rename moves A.ZIP, the second would put the list in place.
-  dos::InjectFault({dos::FaultOp::Rename, 2, EIO});
+  // The first rename would put the list in place (before A.ZIP goes).
+  dos::InjectFault({dos::FaultOp::Rename, 1, EIO});
 
   EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, true, "x"), kTransferListNotInPlace);
   dos::ClearFault();
