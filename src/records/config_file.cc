@@ -15,7 +15,7 @@ enum class ValueKind { Character, TrueFalse, Number };
 // What a keyword sets. Colour keywords name a ColorRole and a side.
 enum class Target {
   EscChar, AdoptAll, Local, NoBak, ShowDate, EditInsert, Sysop, UseColor, WriteEof, LongNames,
-  UseDiz, ListArchives,
+  UseDiz, ListArchives, Utf8Callers,
   MaxDirEntries, MaxFbbsEntries, Delay1, Delay2, Foreground, Background, TempAreaCount,
 };
 
@@ -28,7 +28,7 @@ struct Keyword {
 
 // The keywords in the order they are tried: a line takes the first keyword it
 // begins with.
-constexpr std::array<Keyword, 33> kKeywords = {{
+constexpr std::array<Keyword, 34> kKeywords = {{
     {"ESC CHAR", ValueKind::Character, Target::EscChar},
     {"ADOPT ALL", ValueKind::TrueFalse, Target::AdoptAll},
     {"PC DOS", ValueKind::TrueFalse, Target::Local},
@@ -62,6 +62,7 @@ constexpr std::array<Keyword, 33> kKeywords = {{
     {"LONG NAMES", ValueKind::TrueFalse, Target::LongNames},
     {"USE DIZ", ValueKind::TrueFalse, Target::UseDiz},
     {"LIST ARCHIVES", ValueKind::TrueFalse, Target::ListArchives},
+    {"UTF8 CALLER", ValueKind::TrueFalse, Target::Utf8Callers},
 }};
 
 const Keyword* FindKeyword(std::string_view line) {
@@ -150,6 +151,7 @@ bool* SwitchField(Target target, Settings& settings) {
     case Target::LongNames: return &settings.LongNames;
     case Target::UseDiz: return &settings.UseDiz;
     case Target::ListArchives: return &settings.ListArchives;
+    case Target::Utf8Callers: return &settings.Utf8Callers;
     default: return nullptr;
   }
 }

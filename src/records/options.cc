@@ -72,6 +72,7 @@ bool ApplySwitch(char c, Settings& target) {
     case 'L': case 'l': target.Local = true; return true;
     case 'N': case 'n': target.UseColor = false; return true;
     case 'U': case 'u': target.LongDesc = true; return true;
+    case 'W': case 'w': target.Utf8Callers = true; return true;
     case 'Z': case 'z': target.WriteEof = false; return true;
     default: return false;
   }

@@ -43,6 +43,8 @@ struct Settings {
   bool UseDiz = false;
   // V shows an archive as the list of its entries (LIST ARCHIVES).
   bool ListArchives = false;
+  // The remote caller's terminal speaks UTF-8 (UTF8 CALLER, switch W).
+  bool Utf8Callers = false;
   // Nothing is shown and nothing waits for a key: a batch export started
   // with --quiet (from cron), or the set-up check (--check). No banner, no
   // screen, no exit screen and no progress lines; what the program still

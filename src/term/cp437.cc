@@ -4,6 +4,7 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <unordered_map>
 
 namespace kvl {
 
@@ -28,6 +29,30 @@ const std::array<std::string, 128>& Cp437Utf8Table() {
     return result;
   }();
   return table;
+}
+
+uint32_t CodepointOfUtf8(std::string_view character) {
+  if (character.empty()) return 0;
+  const uint8_t lead = static_cast<uint8_t>(character[0]);
+  if (character.size() == 1) return lead;
+  uint32_t codepoint = character.size() == 2 ? lead & 0x1fu : character.size() == 3 ? lead & 0x0fu : lead & 0x07u;
+  for (std::size_t i = 1; i < character.size(); ++i) {
+    codepoint = (codepoint << 6) | (static_cast<uint8_t>(character[i]) & 0x3fu);
+  }
+  return codepoint;
+}
+
+int Cp437OfCodepoint(uint32_t codepoint) {
+  static const std::unordered_map<uint32_t, int> bytes = [] {
+    std::unordered_map<uint32_t, int> result;
+    const auto& table = Cp437Utf8Table();
+    for (int i = 0; i < 128; ++i) {
+      if (table[i].size() >= 2) result.emplace(CodepointOfUtf8(table[i]), 128 + i);
+    }
+    return result;
+  }();
+  const auto found = bytes.find(codepoint);
+  return found == bytes.end() ? -1 : found->second;
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) {

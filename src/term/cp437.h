@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace kvl {
 // The UTF-8 form of each byte 128..255 (index byte - 128), converted once
 // with iconv. Empty strings when the host's iconv has no CP437.
 const std::array<std::string, 128>& Cp437Utf8Table();
+
+// The code point of one complete UTF-8 character (its bytes, 1 to 4).
+uint32_t CodepointOfUtf8(std::string_view character);
+
+// The CP437 byte (128..255) of a Unicode code point, -1 when CP437 has no
+// such character above 127.
+int Cp437OfCodepoint(uint32_t codepoint);
 
 // Bytes with 128..255 replaced by their UTF-8 form; other bytes unchanged.
 std::string Cp437ToUtf8(std::string_view bytes);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "term/cp437.h"
+
 namespace kvl {
 namespace {
 
@@ -166,8 +168,19 @@ std::size_t KeyDecoder::Decode(std::string_view pending, bool final, std::string
   }
   if (const std::size_t length = Utf8Length(static_cast<uint8_t>(head)); length > 0) {
     const std::size_t character = Utf8Character(pending, final);
-    keys.append(pending.substr(0, character));
+    if (!utf8Characters_) {
+      keys.append(pending.substr(0, character));
+    } else if (character == length) {
+      const int byte = Cp437OfCodepoint(CodepointOfUtf8(pending.substr(0, length)));
+      keys += byte >= 0 ? std::string(1, static_cast<char>(byte)) : PcKey(scan::kNotCp437);
+    } else if (character == 1) {
+      keys += PcKey(scan::kNotCp437);  // a lead without its continuation
+    }
     return character;
+  }
+  if (utf8Characters_ && static_cast<uint8_t>(head) >= 128) {
+    keys += PcKey(scan::kNotCp437);  // a byte that starts no UTF-8 character
+    return 1;
   }
   if (head != kEsc && !leads_.test(static_cast<unsigned char>(head))) {
     keys += head;

@@ -17,6 +17,9 @@ inline constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 =
 inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr uint8_t kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kAltN = 49, kAltP = 25;
+// No PC key has it: a UTF-8 caller typed a character that CP437 has not (or
+// bytes that are no UTF-8 character).
+inline constexpr uint8_t kNotCp437 = 255;
 }  // namespace scan
 
 // One byte sequence and the key codes it stands for.
@@ -61,6 +64,11 @@ class KeyDecoder {
   // taken for the start of a string or a sequence.
   std::size_t Decode(std::string_view pending, bool final, std::string& keys) const;
 
+  // A UTF-8 caller's keys: each UTF-8 character is one key, its CP437 byte
+  // (128 to 255) where CP437 has it, else the pair (0, scan::kNotCp437); so
+  // is every other byte of 128 or more. Off: the bytes go out as they came.
+  void DecodeUtf8Characters(bool on) { utf8Characters_ = on; }
+
  private:
   const KeyMapping* Find(std::string_view bytes) const;
   // The keys of a complete sequence the table does not name: those of its
@@ -69,6 +77,7 @@ class KeyDecoder {
 
   std::vector<KeyMapping> table_;
   std::bitset<256> leads_;  // first bytes of the sequences
+  bool utf8Characters_ = false;
 };
 
 // The sequences a remote caller's ANSI or VT terminal sends, and its Backspace

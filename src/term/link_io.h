@@ -59,6 +59,8 @@ class KeySource {
   void WatchResizes(int fd) { resizeFd_ = fd; }
   // True when a key can be read without waiting; never blocks.
   bool KeyWaiting();
+  // KeyDecoder::DecodeUtf8Characters for the bytes not yet decoded.
+  void DecodeUtf8Characters(bool on) { decoder_.DecodeUtf8Characters(on); }
 
  private:
   using Clock = std::chrono::steady_clock;

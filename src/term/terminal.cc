@@ -152,4 +152,6 @@ void ReportCallerGone() {
   if (state.handler != nullptr) state.handler();
 }
 
+bool Utf8Caller() { return settings.Utf8Callers && !settings.Local; }
+
 }  // namespace kvl

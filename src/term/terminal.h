@@ -66,6 +66,13 @@ void WriteLn();
 void WriteBackspaces(int count = 1);
 void WriteBell();
 
+// A UTF-8 caller (the UTF8 CALLER setting, switch W, in remote mode): the
+// remote terminal converts its output from CP437 to UTF-8 and decodes its
+// keys as UTF-8 characters, each one key (key_decoder.h); a key byte of 128
+// or more that is not the second half of a PC key pair is then a CP437
+// character typed.
+bool Utf8Caller();
+
 // Input operations: the keyboard half.
 uint8_t GetKey();
 bool KeyWaiting();

@@ -1,6 +1,6 @@
 // The built program as a door with the settings for today's callers and
-// archives turned on in karvel.cfg: descriptions from FILE_ID.DIZ on adopt,
-// the viewer's archive listing.
+// archives turned on: descriptions from FILE_ID.DIZ on adopt, the viewer's
+// archive listing, a UTF-8 caller.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,6 +58,28 @@ TEST_F(CallersArchivesTest, VUnderListArchivesListsTheEntries) {
   ASSERT_TRUE(session.Send("Q"));
   EXPECT_FALSE(session.Send("Q"));
   EXPECT_EQ(session.Wait(), 0);
+}
+
+// A UTF-8 caller (switch W from the door's KVLOPT): the screen in UTF-8 and an
+// accented description typed, stored in CP437; a non-ASCII key runs nothing.
+TEST_F(CallersArchivesTest, AUtf8CallerSeesTheScreenAndTypesAccents) {
+  bbs_.WriteFile("FILES/MAIN/FILES.BBS", "FILE01.ZIP   Description of file 1 \xb0\xb1\xb2\xdb\r\n\x1a");
+  ProgramSession session({}, Env("W"), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("\xc3\xb6\xe2\x82\xac"));  // ö and the euro sign: no command
+  ASSERT_TRUE(session.Send("E"));
+  ASSERT_TRUE(session.Send("Caf\xc3\xa9 \xc3\xbc" "ber \xe2\x96\x91\r"));
+  VtScreen caller(Wire::Utf8);
+  caller.Feed(session.Output());
+  EXPECT_NE(caller.RowTrimmed(2).find("FILE01.ZIP"), std::string::npos) << caller.Dump();
+  EXPECT_NE(caller.RowTrimmed(2).find("Caf\x82 \x81" "ber \xb0 of file 1 \xb0\xb1\xb2\xdb"), std::string::npos)
+      << caller.Dump();
+  EXPECT_EQ(session.Output().find("\xb0\xb1"), std::string::npos) << "no CP437 byte goes out";
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"),
+            "FILE01.ZIP   Caf\x82 \x81" "ber \xb0 of file 1 \xb0\xb1\xb2\xdb\r\n\x1a");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(ManPageTest, NamesEverySwitchKeywordAndExitCodeOfTheReadme) {
   const std::string exits = page.substr(page.find(" EXIT STATUS "), page.find(" EXAMPLES ") - page.find(" EXIT STATUS "));
 
   const std::vector<std::string> switches = FirstColumnOf(readme, "Command line");
-  ASSERT_EQ(switches.size(), 10u);
+  ASSERT_EQ(switches.size(), 11u);
   for (const std::string& letter : switches) {
     EXPECT_NE(options.find(" " + letter + " "), std::string::npos) << "switch " << letter;
   }

@@ -84,9 +84,11 @@ int ColorIndex(VTerm* vt, VTermColor color, bool foreground) {
 struct VtScreen::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
+  Wire wire = Wire::Cp437;
 };
 
-VtScreen::VtScreen() : impl_(std::make_unique<Impl>()) {
+VtScreen::VtScreen(Wire wire) : impl_(std::make_unique<Impl>()) {
+  impl_->wire = wire;
   impl_->vt = vterm_new(kRows, kCols);
   vterm_set_utf8(impl_->vt, 1);
   impl_->screen = vterm_obtain_screen(impl_->vt);
@@ -96,8 +98,12 @@ VtScreen::VtScreen() : impl_(std::make_unique<Impl>()) {
 VtScreen::~VtScreen() { vterm_free(impl_->vt); }
 
 void VtScreen::Feed(std::string_view bytes) {
-  std::string utf8 = kvl::Cp437ToUtf8(bytes);
-  vterm_input_write(impl_->vt, utf8.data(), utf8.size());
+  if (impl_->wire == Wire::Utf8) {
+    vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  } else {
+    const std::string utf8 = kvl::Cp437ToUtf8(bytes);
+    vterm_input_write(impl_->vt, utf8.data(), utf8.size());
+  }
   vterm_screen_flush_damage(impl_->screen);
 }
 

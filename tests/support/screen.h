@@ -32,10 +32,13 @@ struct Cell {
   bool bold = false;
 };
 
-// An 80x25 terminal emulated by libvterm.
+// An 80x25 terminal emulated by libvterm, in UTF-8 mode. What it is fed is
+// the program's remote output: CP437 bytes (an ANSI-BBS caller's terminal,
+// the default), or UTF-8 as a UTF-8 caller gets it.
+enum class Wire { Cp437, Utf8 };
 class VtScreen {
  public:
-  VtScreen();
+  explicit VtScreen(Wire wire = Wire::Cp437);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;

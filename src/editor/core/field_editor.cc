@@ -11,6 +11,7 @@
 #include "records/settings.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/key_code.h"
+#include "term/key_decoder.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -21,6 +22,9 @@ constexpr std::size_t kWorkLength = 255;  // the working text never holds more
 constexpr int kFieldRow = 24;
 constexpr int kModeRow = 23;
 constexpr int kScreenWidth = 79;  // the widest visible part of a field
+// Added to a UTF-8 caller's CP437 character (128 to 255) to tell it from the
+// extended keys' codes.
+constexpr int kTypedCp437 = 0x100;
 
 constexpr std::string_view kInsertModeText = " Insert Mode   ";
 constexpr std::string_view kOverwriteModeText = " Overwrite Mode";
@@ -88,9 +92,11 @@ class FieldEditor {
   char At(int position) const { return b_[static_cast<std::size_t>(position - 1)]; }
 
   // The key as a command code: an extended key is 128 plus its scan code
-  // (the scan code itself when that is 128 or more).
+  // (the scan code itself when that is 128 or more). A UTF-8 caller's CP437
+  // character (a byte of 128 or more on its own) is kTypedCp437 plus it.
   static int ReadKey() {
     const uint8_t first = GetKey();
+    if (first >= 128 && Utf8Caller()) return kTypedCp437 + first;
     if (first != 0 || !KeyWaiting()) return first;
     const uint8_t scan = GetKey();
     return scan < 128 ? 128 + scan : scan;
@@ -190,8 +196,12 @@ class FieldEditor {
       case '\t':
         Indent();
         break;
+      case scan::kNotCp437:
+        Bell();  // a UTF-8 caller's character that CP437 has not
+        break;
       default:
         if (key >= 32 && key <= 126) Type(static_cast<char>(key));
+        if (key >= kTypedCp437 + 128) Type(static_cast<char>(key - kTypedCp437));
         break;  // Escape and every other key: ignored
     }
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -403,6 +405,30 @@ TEST_F(FieldEditorTest, EnterIsTheOnlyWayOut) {
   const FieldRun run = Edit("abc", 10, kEsc + "x" + kEsc + "Y");
   EXPECT_TRUE(run.callerGone);
   EXPECT_EQ(run.text, "xYc");
+}
+
+// A UTF-8 caller types accented letters and blocks: each character is one
+// key and goes into the text as its CP437 byte, in either mode; one that CP437
+// has not rings the bell and leaves the text alone. The field shows the
+// characters as the caller's terminal gets them, in UTF-8.
+TEST_F(FieldEditorTest, AUtf8CallerTypesCp437Characters) {
+  settings.Utf8Callers = true;
+  const std::string typed = "Caf\xc3\xa9 \xc3\xbc" "ber \xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\xe2\x96\x88";
+  const std::string cp437 = "Caf\x82 \x81" "ber \xb0\xb1\xb2\xdb";
+  for (bool insert : {false, true}) {
+    settings.EditInsert = insert;
+    const FieldRun run = Edit("", 40, typed + "\xe2\x82\xac\r");  // then a euro sign
+    EXPECT_EQ(run.text, cp437) << insert;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\a'), 1) << "the bell for the euro sign";
+    VtScreen screen(Wire::Utf8);
+    FeedUntilEnd(screen, run.output);
+    EXPECT_EQ(screen.RowTrimmed(24), cp437);
+  }
+  // A CP437 byte on its own is a character typed, never the extended key its
+  // code stands for (203 is Left, 211 Del as 128 plus a scan code).
+  settings.EditInsert = false;
+  const FieldRun run = Edit("ab", 10, "\xe2\x95\xa6\xe2\x95\x93\r");  // ╦ ╓: 203, 214
+  EXPECT_EQ(run.text, "\xcb\xd6");
 }
 
 }  // namespace
