@@ -108,6 +108,7 @@ void WriteArea(dos::TextWriter& out, int number, const AreaRecord& area, const A
   for (int n = 1; n <= listing.Count; ++n) {
     const FileEntry& entry = listing.Entry(n);
     if (EndsExport(entry)) break;
+    if (ExportNameLineOf(entry, line)) PutLine(out, line);
     if (ExportLineOf(entry, settings.ShowDate, line)) PutLine(out, line);
   }
 }

@@ -35,7 +35,22 @@ void AppendNameColumn(std::string& line, std::string_view name) {
   line.append(pad, ' ');
 }
 
+// The name column of an entry: a name longer than the column has a line of
+// its own (ExportNameLineOf) and leaves it blank.
+std::string_view NameInColumn(const FileEntry& entry) {
+  const std::string_view name = ShownName(entry);
+  return name.size() < kDescriptionColumn - 1 ? name : std::string_view();
+}
+
 }  // namespace
+
+bool ExportNameLineOf(const FileEntry& entry, std::string& line) {
+  if (entry.Kind != EntryKind::Present && entry.Kind != EntryKind::Missing) return false;
+  const std::string_view name = ShownName(entry);
+  if (name.size() < kDescriptionColumn - 1) return false;
+  line.assign(name);
+  return true;
+}
 
 std::string ExportHeaderLine(int areaNumber, const std::string& areaDescription) {
   return "Area " + std::to_string(areaNumber) + " - " + areaDescription;
@@ -49,7 +64,7 @@ bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line) {
       line.assign(std::string_view(entry.Text));
       return true;
     case EntryKind::Present:
-      AppendNameColumn(line, entry.Name);
+      AppendNameColumn(line, NameInColumn(entry));
       AppendRightAligned(line, entry.Size, 7);
       line += ' ';
       if (showDate) {
@@ -59,7 +74,7 @@ bool ExportLineOf(const FileEntry& entry, bool showDate, std::string& line) {
       line.append(std::string_view(entry.Description).substr(0, width));
       return true;
     case EntryKind::Missing:
-      AppendNameColumn(line, entry.Name);
+      AppendNameColumn(line, NameInColumn(entry));
       line += "Missing ";
       if (showDate) line.append(10, ' ');
       line.append(std::string_view(entry.Description).substr(0, width));

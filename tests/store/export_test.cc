@@ -161,6 +161,26 @@ TEST_F(ExportTest, ColumnsWithAndWithoutShowDate) {
   }
 }
 
+// Under LONG NAMES a long name is exported whole, as spelled; one longer
+// than the name column stands on a line of its own and the size and
+// description keep their columns on the next line.
+TEST_F(ExportTest, LongNamesAreWrittenWholeAboveTheirColumns) {
+  settings.LongNames = true;
+  const std::string longest = std::string(251, 'k') + ".zip";
+  bbs_.WriteFileDated("AREA5/linux-6.1.tar.xz", 12345, DosDate(1990, 2, 1));
+  bbs_.WriteFileDated("AREA5/file.json", 7, DosDate(1990, 2, 1));
+  bbs_.WriteFileDated("AREA5/" + longest, 1, DosDate(1990, 2, 1));
+  bbs_.WriteFile("AREA5/FILES.BBS", "-- five\r\nLINUX-6.1.TAR.XZ The kernel\r\nfile.json json\r\n" + longest +
+                                        " Longest\r\ngone.long.name.tar.gz Not here\r\n");
+  EXPECT_EQ(Export("SEND 5 TO LONG.TXT"), 0);
+  EXPECT_EQ(bbs_.ReadFile("LONG.TXT"), "Area 5 - Fifth area\r\n-- five\r\n"
+                                       "linux-6.1.tar.xz\r\n" + std::string(13, ' ') + "  12345 The kernel\r\n"
+                                       "file.json    " "      7 json\r\n" +
+                                       longest + "\r\n" + std::string(13, ' ') + "      1 Longest\r\n"
+                                       "gone.long.name.tar.gz\r\n" + std::string(13, ' ') + "Missing Not here\r\n"
+                                       "\r\n" + kCtrlZ);
+}
+
 TEST_F(ExportTest, PerAreaFilesGoIntoEachAreaWithoutQuestion) {
   bbs_.WriteFile("AREA1/FILES.TXT", "an old export");
   EXPECT_EQ(Export("SEND 1 3 TO *\\FILES.TXT"), 0);
