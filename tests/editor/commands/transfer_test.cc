@@ -194,6 +194,40 @@ TEST_F(TransferTest, MoveOnOneDriveRenamesTheFileAndPutsItsLineAfterTheMarkerLin
   EXPECT_FALSE(listing->Changed) << "the caller sets Changed";
 }
 
+// Under LONG NAMES a long file moves and copies with its spelling, on one
+// drive and to another, and its line goes whole into the other catalogue,
+// long lines of that catalogue kept whole. Loaded without the setting, the
+// other area shows that line as the DOS design reads it: the name cut to 12
+// and Missing, the file unseen.
+TEST_F(TransferTest, LongNamesTravelWithTheirSpellingIntoAnAreaWithOrWithoutTheSetting) {
+  settings.LongNames = true;
+  const std::string oldLong = std::string(200, 'o') + ".tar.gz Kept whole";
+  bbs->WriteFile(One("FILES.BBS"), "LINUX-6.1.TAR.XZ The kernel\r\nreadme.first.txt Read me\r\n");
+  bbs->WriteFileDated(One("linux-6.1.tar.xz"), 300, kJune1995);
+  bbs->WriteFileDated(One("readme.first.txt"), 20, kJune1995);
+  bbs->WriteFile(Two("FILES.BBS"), "-*- new files -*-\r\n" + oldLong + "\r\n");
+  Load();
+
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false), 0);
+  EXPECT_FALSE(bbs->Exists(One("linux-6.1.tar.xz")));
+  EXPECT_TRUE(bbs->Exists(Two("linux-6.1.tar.xz")));
+  EXPECT_EQ(bbs->ReadFile(Two("FILES.BBS")),
+            "-*- new files -*-\r\nlinux-6.1.tar.xz The kernel\r\n" + oldLong + "\r\n\x1a");
+  EXPECT_EQ(Run(1, 1, kOnD, /*keep=*/true), 0);
+  EXPECT_TRUE(bbs->Exists(One("readme.first.txt")));
+  EXPECT_EQ(ReadOnD("readme.first.txt").size(), 20u);
+  EXPECT_EQ(ReadOnD("FILES.BBS"), "readme.first.txt Read me\r\n\x1a");
+
+  settings.LongNames = false;
+  AreaListing two(200);
+  int result = -1;
+  LoadArea(two, "C:\\FILES\\TWO", result);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(two.Count, 3);
+  EXPECT_EQ(two.Entry(2).Name.str(), "LINUX-6.1.TA");
+  EXPECT_EQ(two.Entry(2).Kind, EntryKind::Missing);
+}
+
 // A move reads each directory a bounded number of times, however many files
 // it carries, on one drive (renames) and to another (copies).
 TEST_F(TransferTest, AMoveReadsEachDirectoryTheSameNumberOfTimesForFewFilesAndMany) {
