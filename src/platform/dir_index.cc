@@ -381,12 +381,12 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
   if (scope.depth == 0) return false;
   KeptIndex* kept = FindKept(hostDir);
   if (kept != nullptr && !kept->current) {
-    struct stat info;
-    if (stat(hostDir.c_str(), &info) != 0) {
+    struct stat directory;
+    if (stat(hostDir.c_str(), &directory) != 0) {
       error = ReadError(errno);
       return true;
     }
-    kept->current = kept->stamp == StampOfDirectory(info);
+    kept->current = kept->stamp == StampOfDirectory(directory);
   }
   if ((kept == nullptr || !kept->current) && ProbeCaseVariants(hostDir, name, onDisk, error, info, known, exactTried)) {
     return true;

@@ -147,7 +147,7 @@ TEST_P(BatchTest, SendToAFileInEachArea) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAreaSource, BatchTest,
                          ::testing::Values(Source::FidoSys, Source::SystemBbs, Source::SystemDat, Source::ListFile),
-                         [](const ::testing::TestParamInfo<Source>& info) { return SourceName(info.param); });
+                         [](const ::testing::TestParamInfo<Source>& tested) { return SourceName(tested.param); });
 
 class BatchOptionsTest : public BatchTest {};
 

@@ -187,7 +187,7 @@ TEST_P(CallerGoneAtEveryPromptTest, EndsWithCallerGoneAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPrompt, CallerGoneAtEveryPromptTest, ::testing::ValuesIn(Prompts()),
-                         [](const ::testing::TestParamInfo<Prompt>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Prompt>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace kvl::test

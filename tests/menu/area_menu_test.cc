@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AbandonedSend{"EmptyNumbers", "S\rQ", "", ""},
                       AbandonedSend{"EmptyName", "S1 2\r\rQ", "", ""},
                       AbandonedSend{"EscAtName", "S1 2\rLI\x1bQ", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(AreaMenuTest, EmptySlotIsRefusedWithoutSysopRights) {
   settings.Sysop = false;

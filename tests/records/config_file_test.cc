@@ -122,7 +122,7 @@ TEST_P(ConfigLineTest, ChangesExactlyWhatTheLinesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigLineTest, ::testing::ValuesIn(kLineCases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LineCase>& tested) { return tested.param.name; });
 
 TEST(ConfigNumberTest, KeepsTheLow16BitsOfEveryForm) {
   struct Case {

@@ -134,7 +134,7 @@ TEST_P(OptionsTest, GivesListStatementAndSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, OptionsTest, ::testing::ValuesIn(kOptionCases),
-                         [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<OptionCase>& tested) { return tested.param.name; });
 
 class OptionsRulesTest : public ::testing::Test {
  protected:

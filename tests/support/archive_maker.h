@@ -10,8 +10,8 @@
 namespace kvl::test {
 
 struct ArchivedFile {
-  ArchivedFile(std::string name, std::string bytes, int64_t mtime = 946684800, std::string linkTarget = "")
-      : name(std::move(name)), bytes(std::move(bytes)), mtime(mtime), linkTarget(std::move(linkTarget)) {}
+  ArchivedFile(std::string path, std::string content, int64_t modified = 946684800, std::string target = "")
+      : name(std::move(path)), bytes(std::move(content)), mtime(modified), linkTarget(std::move(target)) {}
   std::string name;    // "/" separated; a name ending in "/" is a directory
   std::string bytes;
   int64_t mtime;       // host time; the default is 2000-01-01 00:00 UTC
