@@ -24,6 +24,10 @@ struct CatalogueNames {
   // by pendingBackup (a hidden second name of the old catalogue; "" none).
   bool backupDue = false;
   std::string pendingBackup;
+  // The catalogue is new: PutInPlace never replaces one that has appeared
+  // meanwhile, and says so (appeared).
+  bool mustBeNew = false;
+  bool appeared = false;
 };
 
 // stem "FILES" or "DIR"; temporaryName "$file$.$$$", "$dir$.$$$" or

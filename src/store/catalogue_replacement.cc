@@ -88,8 +88,12 @@ void ReplaceBackup(CatalogueNames& names, std::string* backupFailed) {
 }  // namespace
 
 bool PutInPlace(CatalogueNames& names, std::string* backupFailed) {
-  if (!dos::ReplaceFile(names.written, names.catalogue)) {
+  names.appeared = false;
+  const bool placed = names.mustBeNew ? dos::RenameFile(names.written, names.catalogue, dos::NewName::AsGiven)
+                                      : dos::ReplaceFile(names.written, names.catalogue);
+  if (!placed) {
     const int error = dos::TakeIoResult();
+    names.appeared = names.mustBeNew && error == dos::kAccessDenied && dos::EntryExists(names.catalogue);
     dos::RemoveOwnFile(names.written);
     if (!names.pendingBackup.empty()) dos::RemoveOwnFile(names.pendingBackup);
     names.pendingBackup.clear();

@@ -31,8 +31,8 @@ bool CreateTemporary(CatalogueNames& names, dos::TextWriter& out);
 // a catalogue that another program wrote and the operator chose to replace).
 bool KeepBackup(CatalogueNames& names, std::string* failedName = nullptr, bool evenUnderNoBak = false);
 
-// The temporary file takes the catalogue's name in one step and the
-// directory is synced; then the backup made ready takes the backup's name.
+// The temporary file takes the catalogue's name in one step (without
+// replacing anything when names.mustBeNew) and the directory is synced; then the backup made ready takes the backup's name.
 // False (the I/O result left for the caller) when the rename failed; the
 // temporary file and the backup made ready are then removed, and the old
 // catalogue and its backup are untouched. A backup that cannot take its

@@ -57,6 +57,7 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
   result = kFilesBbsWritten;
   CatalogueNames names = NamesFor(folder, "FILES", "$file$.$$$");
   if (how.asBackup) names.catalogue = names.backup;
+  names.mustBeNew = how.asNew && !how.asBackup;
 
   GotoXY(1, 10);
   SetColor(Error);
@@ -79,8 +80,13 @@ void WriteFilesBbs(const AreaListing& listing, const std::string& folder, int& r
     dos::TakeIoResult();
   }
   if (!PutInPlace(names)) {
-    Failed(" Rename - ", names.temporary);
-    result = kFilesBbsNotInPlace;
+    if (names.appeared) {
+      dos::TakeIoResult();
+      result = kFilesBbsAppeared;
+    } else {
+      Failed(" Rename - ", names.temporary);
+      result = kFilesBbsNotInPlace;
+    }
   } else if (written != nullptr) {
     *written = out.WrittenOrigin();
   }

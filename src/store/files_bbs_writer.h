@@ -20,6 +20,9 @@ struct CatalogueWrite {
   // (written again with lines that came meanwhile): the backup made for the
   // write-back stays as it is.
   bool keepOldBackup = false;
+  // There was no FILES.BBS when the write-back last looked: the new one
+  // never replaces one that appears meanwhile (kFilesBbsAppeared).
+  bool asNew = false;
 };
 
 // The results of WriteFilesBbs.
@@ -28,6 +31,10 @@ inline constexpr int kFilesBbsNotCreated = 1;   // the temporary file
 inline constexpr int kFilesBbsWriteFailed = 2;
 inline constexpr int kFilesBbsCloseFailed = 3;
 inline constexpr int kFilesBbsNotInPlace = 5;   // the rename into place failed
+// Only with CatalogueWrite::asNew: a FILES.BBS appeared while the new one was
+// written (another program made it with its first lines); nothing was
+// replaced or shown, and the temporary file is gone.
+inline constexpr int kFilesBbsAppeared = 6;
 
 // result one of the above. Messages go to row 10. On success
 // `written` (when given) receives what the catalogue now is.

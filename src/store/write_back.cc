@@ -169,29 +169,36 @@ void WriteBackFilesBbs(AreaListing& listing, const std::string& folder, int& res
   bool asked = false;
   bool noted = false;
   CatalogueWrite how;
-  for (;;) {
-    held.Hold();
-    const int count = TakeInAddedLines(listing, folder, held);
-    if (count > 0 && !noted && !CallerGone()) {
-      // Lines that come while the note waits are looked for again.
-      NoteLinesTakenIn(count);
-      noted = true;
-      continue;
-    }
-    // An area directory that is gone holds no catalogue to ask about: the
-    // write fails at once, as a path not found.
-    if (count < 0 && !asked && dos::DirectoryExists(folder)) {
-      asked = true;
-      const bool over = WriteOverIt("FILES.BBS changed meanwhile - write the listing over it? (y/n) ");
-      how.keepBackup = over;
-      how.asBackup = !over;
-    }
-    break;
-  }
-  GotoXY(1, 10);
   dos::FileOrigin written;
-  const dos::FileOrigin replaced = listing.Origin;
-  WriteFilesBbs(listing, folder, result, how, &written);
+  dos::FileOrigin replaced;
+  for (int attempt = 1;; ++attempt) {
+    for (;;) {
+      held.Hold();
+      const int count = TakeInAddedLines(listing, folder, held);
+      if (count > 0 && !noted && !CallerGone()) {
+        // Lines that come while the note waits are looked for again.
+        NoteLinesTakenIn(count);
+        noted = true;
+        continue;
+      }
+      // An area directory that is gone holds no catalogue to ask about: the
+      // write fails at once, as a path not found.
+      if (count < 0 && !asked && dos::DirectoryExists(folder)) {
+        asked = true;
+        const bool over = WriteOverIt("FILES.BBS changed meanwhile - write the listing over it? (y/n) ");
+        how.keepBackup = over;
+        how.asBackup = !over;
+      }
+      break;
+    }
+    // No catalogue at the last look: a FILES.BBS that another program makes
+    // while the new one is written is not replaced but taken in.
+    how.asNew = !held.IsOpen() && !asked && attempt < kMostRewrites && !dos::EntryExists(catalogue);
+    GotoXY(1, 10);
+    replaced = listing.Origin;
+    WriteFilesBbs(listing, folder, result, how, &written);
+    if (result != kFilesBbsAppeared) break;
+  }
   if (result != 0) return;
   if (how.asBackup) {
     // The catalogue on disk stays, and so does what is known of it.

@@ -220,6 +220,41 @@ TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
   }
 }
 
+// An area without FILES.BBS: the BBS's first upload makes it (>> creates the
+// file) at any point of the write-back; its line is taken in, never replaced.
+TEST_F(AppenderFaults, ACatalogueMadeMeanwhileIsTakenInNotReplaced) {
+  blind_ = true;
+  const auto setUp = [&] {
+    std::filesystem::remove_all(bbs_.Host("AREA"));
+    bbs_.WriteFile("AREA/A.ZIP", "a");
+  };
+  const auto adopted = [&] {
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    listing->Entry(1).Kind = EntryKind::Present;
+    listing->Entry(1).Description = "adopted";
+    listing->Changed = true;
+    return listing;
+  };
+  auto points = PointsOf(setUp, [&] {
+    auto listing = adopted();
+    WriteBack(*listing);
+  });
+  ASSERT_GE(points.size(), 4u);
+  for (const Point& point : points) {
+    SCOPED_TRACE(Trace(point, "catalogue made"));
+    setUp();
+    auto listing = adopted();
+    InstallScreen(" ");
+    dos::ClearFault();
+    dos::SetCallHook(point.op, point.nth, [&] { Append("UP.ZIP"); });
+    EXPECT_EQ(WriteBack(*listing), 0);
+    dos::ClearFault();
+    EXPECT_EQ(NamesListed(), (std::map<std::string, int>{{"A.ZIP", 1}, {"UP.ZIP", 1}}));
+    EXPECT_EQ(Leftovers("AREA"), std::vector<std::string>{});
+  }
+}
+
 // --- DIR.BBS --------------------------------------------------------------
 
 class DirBbsFaults : public WriteBackFaultTest {
