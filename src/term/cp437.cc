@@ -31,6 +31,13 @@ const std::array<std::string, 128>& Cp437Utf8Table() {
   return table;
 }
 
+std::size_t Utf8LengthOfLead(uint8_t lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
 uint32_t CodepointOfUtf8(std::string_view character) {
   if (character.empty()) return 0;
   const uint8_t lead = static_cast<uint8_t>(character[0]);

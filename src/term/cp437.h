@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace kvl {
 // The UTF-8 form of each byte 128..255 (index byte - 128), converted once
 // with iconv. Empty strings when the host's iconv has no CP437.
 const std::array<std::string, 128>& Cp437Utf8Table();
+
+// The length of the UTF-8 character a lead byte starts (2 to 4); 0 for a
+// byte that starts none (ASCII, a continuation byte, 0xc0, 0xc1, 0xf5..).
+std::size_t Utf8LengthOfLead(uint8_t lead);
 
 // The code point of one complete UTF-8 character (its bytes, 1 to 4).
 uint32_t CodepointOfUtf8(std::string_view character);

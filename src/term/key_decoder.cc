@@ -89,20 +89,13 @@ Shape MeasureString(std::string_view in, std::size_t introducer) {
   return {Shape::Unfinished};
 }
 
-// The length of the UTF-8 sequence its lead byte starts (0: not a lead).
-std::size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 0;
-}
 bool IsContinuation(char c) { return (static_cast<uint8_t>(c) & 0xc0) == 0x80; }
 
 // How many bytes at the head of the input form one UTF-8 character (its
 // bytes go out as keys, together, so that none of them is taken for a C1
 // code); 1 when they do not, 0 when more bytes may still complete it.
 std::size_t Utf8Character(std::string_view in, bool final) {
-  const std::size_t length = Utf8Length(static_cast<uint8_t>(in[0]));
+  const std::size_t length = Utf8LengthOfLead(static_cast<uint8_t>(in[0]));
   std::size_t i = 1;
   while (i < length && i < in.size() && IsContinuation(in[i])) ++i;
   if (i == length) return length;
@@ -166,7 +159,7 @@ std::size_t KeyDecoder::Decode(std::string_view pending, bool final, std::string
     if (string.kind == Shape::Complete) return string.length;
     return final ? pending.size() : 0;
   }
-  if (const std::size_t length = Utf8Length(static_cast<uint8_t>(head)); length > 0) {
+  if (const std::size_t length = Utf8LengthOfLead(static_cast<uint8_t>(head)); length > 0) {
     const std::size_t character = Utf8Character(pending, final);
     if (!utf8Characters_) {
       keys.append(pending.substr(0, character));

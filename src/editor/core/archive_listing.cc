@@ -2,6 +2,7 @@
 #include "editor/core/archive_listing.h"
 
 #include "store/listing.h"
+#include "term/cp437.h"
 
 namespace kvl {
 namespace {
@@ -11,6 +12,32 @@ constexpr std::size_t kSizeWidth = 10;
 
 std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The name in CP437: a name that is UTF-8 throughout and holds a character
+// above 127 (as 7z and newer ZIP tools store names) has each such character
+// as its CP437 byte, "?" where CP437 has none; any other name (a DOS
+// archiver's CP437 bytes) stays as stored.
+std::string Cp437Name(const std::string& name) {
+  std::string converted;
+  bool wide = false;
+  for (std::size_t at = 0; at < name.size();) {
+    const unsigned char lead = static_cast<unsigned char>(name[at]);
+    if (lead < 128) {
+      converted += name[at++];
+      continue;
+    }
+    const std::size_t length = Utf8LengthOfLead(lead);
+    if (length == 0 || at + length > name.size()) return name;
+    for (std::size_t i = 1; i < length; ++i) {
+      if ((static_cast<unsigned char>(name[at + i]) & 0xc0) != 0x80) return name;
+    }
+    const int byte = Cp437OfCodepoint(CodepointOfUtf8(std::string_view(name).substr(at, length)));
+    converted += byte >= 0 ? static_cast<char>(byte) : '?';
+    wide = true;
+    at += length;
+  }
+  return wide ? converted : name;
 }
 
 }  // namespace
@@ -34,7 +61,7 @@ std::string ArchiveEntryRow(const dos::ArchiveMember& member) {
   std::string row = RightAligned(size, kSizeWidth) + "  ";
   row += member.dosTime == 0 ? std::string(8, ' ') : DateTextOf(member.dosTime);
   row += "  ";
-  for (char c : member.name) {
+  for (char c : Cp437Name(member.name)) {
     if (row.size() >= kRowWidth) break;
     row += static_cast<unsigned char>(c) < 32 || c == 127 ? '.' : c;
   }

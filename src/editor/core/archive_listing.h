@@ -14,8 +14,9 @@ std::string ArchiveHeading(const dos::ArchiveContents& contents, dos::ArchiveRes
 // The titles above the rows.
 std::string ArchiveColumnTitles();
 // Size (right-aligned in 10 columns; "<DIR>" for a directory, "?" where the
-// header does not tell), date (mm/dd/yy) and name; every control byte of
-// the name shows as ".", and the row is cut to 79 columns.
+// header does not tell), date (mm/dd/yy) and name; a name in UTF-8 is shown
+// in CP437 ("?" for a character CP437 has not), every control byte of the
+// name as ".", and the row is cut to 79 columns.
 std::string ArchiveEntryRow(const dos::ArchiveMember& member);
 // Whether V shows the listing: an archive whose entries could be read, all
 // of them or those before a bound or damage.

@@ -144,6 +144,8 @@ TEST(ArchiveListingTest, RowsAndHeadings) {
       {{"SIZE.UNKNOWN", -1, 0, false}, "         ?            SIZE.UNKNOWN"},
       {{"esc\x1b[2J\tbell\a", 5, date, false}, "         5  06/14/95  esc.[2J.bell."},
       {{std::string(100, 'n'), 12345678901, date, false}, "12345678901  06/14/95  " + std::string(56, 'n')},
+      {{"Caf\xc3\xa9 \xe2\x82\xac.txt", 1, 0, false}, "         1            Caf\x82 ?.txt"},  // UTF-8
+      {{"CAF\x82.TXT", 1, 0, false}, "         1            CAF\x82.TXT"},                      // CP437 as stored
   };
   for (const Case& c : cases) EXPECT_EQ(ArchiveEntryRow(c.member), c.row);
 
