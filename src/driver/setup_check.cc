@@ -22,6 +22,7 @@
 #include "store/catalogue_format.h"
 #include "store/listing.h"
 #include "store/loader.h"
+#include "term/host_details.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 
@@ -314,7 +315,7 @@ void ReportArea(const AreaPathCheck& area, const AreaCount* count, Problems& pro
   }
   if (!count->loaded) {
     Line("  " + host + ": found, but the area cannot be loaded");
-    for (const std::string& message : count->messages) Line("    " + message);
+    for (const std::string& message : count->messages) Line("    " + WithHostDetails(message));
     if (!count->accessProblem.empty()) Line("    as " + dos::RunningUser() + ": " + count->accessProblem);
     ++problems.areas;
     return;
@@ -381,7 +382,7 @@ int RunSetUpCheck() {
   }
   if (!otherLines.empty()) {
     Line("Start-up reported:");
-    for (const std::string& line : otherLines) Line("  " + line);
+    for (const std::string& line : otherLines) Line("  " + WithHostDetails(line));
   }
   problems.other = static_cast<int>(otherLines.size());
   for (std::size_t i = 0; i < report.areas.size(); ++i) ReportArea(report.areas[i], &counts[i], problems);

@@ -8,7 +8,14 @@ namespace kvl::dos {
 
 namespace {
 int lastResult = kOk;
+int lastHostErrno = 0;
 }  // namespace
+
+int TakeHostErrno() {
+  const int error = lastHostErrno;
+  lastHostErrno = 0;
+  return error;
+}
 
 int TakeIoResult() {
   int result = lastResult;
@@ -16,9 +23,14 @@ int TakeIoResult() {
   return result;
 }
 
-void SetIoResult(int code) { lastResult = code; }
+// A success after a failure leaves no host error behind for a later line.
+void SetIoResult(int code) {
+  lastResult = code;
+  if (code == kOk) lastHostErrno = 0;
+}
 
 int DosErrorFromErrno(int hostErrno, bool writing) {
+  if (hostErrno != 0) lastHostErrno = hostErrno;
   switch (hostErrno) {
     case 0:
       return kOk;

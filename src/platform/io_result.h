@@ -29,8 +29,14 @@ enum DosError : int {
 int TakeIoResult();
 // Sets the result; the file layer calls it after every operation.
 void SetIoResult(int code);
-// Maps a host errno onto the DOS number a DOS program would have seen.
+// Maps a host errno onto the DOS number a DOS program would have seen, and
+// keeps it for TakeHostErrno.
 int DosErrorFromErrno(int hostErrno, bool writing = false);
+// Reads and clears the host errno of the last failure mapped above (0 when
+// none since the last read, or when an operation succeeded since): the
+// lines of a quiet run and of the set-up check add its text to a DOS path
+// they name.
+int TakeHostErrno();
 
 // The two ends of every operation: the result is set and the answer given.
 inline bool Fail(int code) {

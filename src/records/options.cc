@@ -3,7 +3,9 @@
 // direction.
 #include "records/options.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "records/config_file.h"
 #include "platform/drives.h"
@@ -20,6 +22,7 @@ std::string Capitals(std::string text) {
 }
 
 std::string hostPathOnNoDrive;
+std::vector<std::string> hostSpelled;
 
 // A path given the host's way (/srv/bbs/areas.lst) in the DOS form of the
 // drive that holds it; outside every drive it stays as written (onNoDrive is
@@ -32,8 +35,9 @@ std::string DosFormOfHostPath(const std::string& hostPath, bool* onNoDrive) {
   return dos::WithBackslashes(dosPath.empty() ? hostPath : dosPath);
 }
 
-std::string WordOf(const std::string& raw, bool* onNoDrive) {
+std::string WordOf(const std::string& raw, bool* onNoDrive, bool* hostPath = nullptr) {
   if (onNoDrive != nullptr) *onNoDrive = false;
+  if (hostPath != nullptr) *hostPath = false;
   std::string word = raw;
   if (word.size() > 1 && word[0] == '-') {
     word.erase(0, 1);
@@ -41,7 +45,10 @@ std::string WordOf(const std::string& raw, bool* onNoDrive) {
     word.erase(0, 1);  // "/L": a switch with its prefix
   }
   if (word.size() <= 1) return Capitals(word);  // a switch letter (or nothing)
-  if (word[0] == '/') return DosFormOfHostPath(word, onNoDrive);
+  if (word[0] == '/') {
+    if (hostPath != nullptr) *hostPath = true;
+    return DosFormOfHostPath(word, onNoDrive);
+  }
   return Capitals(dos::WithBackslashes(word));
 }
 
@@ -49,8 +56,10 @@ std::string WordOf(const std::string& raw, bool* onNoDrive) {
 // drive is kept for start-up to refuse.
 std::string ReadWord(const std::string& raw) {
   bool onNoDrive = false;
-  std::string word = WordOf(raw, &onNoDrive);
+  bool hostPath = false;
+  std::string word = WordOf(raw, &onNoDrive, &hostPath);
   if (onNoDrive && hostPathOnNoDrive.empty()) hostPathOnNoDrive = raw;
+  if (hostPath && !onNoDrive) hostSpelled.push_back(word);
   return word;
 }
 
@@ -82,10 +91,15 @@ std::string OptionWord(const std::string& raw) { return WordOf(raw, nullptr); }
 
 const std::string& HostPathOnNoDrive() { return hostPathOnNoDrive; }
 
+bool IsHostSpelled(const std::string& dosPath) {
+  return std::find(hostSpelled.begin(), hostSpelled.end(), dosPath) != hostSpelled.end();
+}
+
 void ReadOptions(std::string& list, std::string& statement) {
   list.clear();
   statement.clear();
   hostPathOnNoDrive.clear();
+  hostSpelled.clear();
   ReadConfigFile();
 
   // KVLOPT: switches and the list argument; runs of blanks are one separator.

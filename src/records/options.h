@@ -30,6 +30,12 @@ bool ApplySwitch(char c, Settings& target);
 // refuses it.
 const std::string& HostPathOnNoDrive();
 
+// True when the DOS path is the DOS form of a host path given in KVLOPT or on
+// the command line by the last ReadOptions (/srv/www/list.txt on C=/ is
+// C:\srv\www\list.txt): a file made under that name keeps the spelling it
+// was given, where a DOS path's new names are made in capitals.
+bool IsHostSpelled(const std::string& dosPath);
+
 // One word of KVLOPT or of the command line as the option rules see it: an
 // optional "-" prefix removed, "/" removed when exactly one character follows
 // it; a longer word that starts with "/" is a host path and is turned into its

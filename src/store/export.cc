@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/options.h"
 #include "records/settings.h"
 #include "platform/drives.h"
 #include "platform/file_ops.h"
@@ -76,8 +77,14 @@ class Destinations {
 
 // Makes the file, or writes a new one in the place of the entry of that
 // name (an existing file, or a link itself; never what a link points to).
+// A destination given as a host path is made as it was spelled; a DOS path's
+// new names are made in capitals.
+dos::NewName NamingOf(const std::string& path) {
+  return IsHostSpelled(path) ? dos::NewName::AsGiven : dos::NewName::UpperCase;
+}
+
 bool CreateOrReplace(dos::TextWriter& out, const std::string& path) {
-  return dos::EntryExists(path) ? out.Replace(path) : out.Create(path);
+  return dos::EntryExists(path) ? out.Replace(path) : out.Create(path, NamingOf(path));
 }
 
 // Output to the export file; a failed write stops the program, after taking
@@ -147,7 +154,7 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
   bool opened = false;
   if (allowed.MayWrite(destination)) {
     if (!dos::FileExists(destination)) {
-      opened = out.Create(destination);
+      opened = out.Create(destination, NamingOf(destination));
     } else {
       switch (AskAppendOrRewrite()) {
         case Answer::Append:

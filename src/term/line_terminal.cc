@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "term/cp437.h"
+#include "term/host_details.h"
 #include "term/shown_text.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
@@ -109,7 +110,8 @@ std::unique_ptr<Terminal> MakeQuietTerminal(int errFd) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) return;
     const std::size_t last = line.find_last_not_of(' ');
-    WriteAllTo(errFd, "karvel: " + PrintableLine(line.substr(first, last - first + 1), utf8) + "\n");
+    const std::string text = WithHostDetails(line.substr(first, last - first + 1));
+    WriteAllTo(errFd, "karvel: " + PrintableLine(text, utf8) + "\n");
   });
 }
 

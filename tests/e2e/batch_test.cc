@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos_time.h"
+#include "support/ordinary_user.h"
 #include "support/screen.h"
 #include "support/system_files.h"
 #include "support/temp_bbs.h"
@@ -209,7 +211,8 @@ TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
   const std::vector<Case> cases = {
       {"no TO", {"SEND", "1", "3"}, "", 3, "karvel: Unable to Send: TO statement not found\n"},
       {"destination cannot be created", {"SEND", "1", "TO", "C:\\NODIR\\LIST.TXT"}, "", 4,
-       "karvel: Batch Send Aborted: Unable to open C:\\NODIR\\LIST.TXT\n"},
+       "karvel: Batch Send Aborted: Unable to open C:\\NODIR\\LIST.TXT (" + bbs_.Root() +
+           "/NODIR/LIST.TXT: No such file or directory)\n"},
       {"area cannot be loaded", {"SEND", "1", "TO", "LIST.TXT"}, "MAX DIR ENTRIES = 2\r\n", 6,
        "karvel: Exceeded Max Directory Entries - use/revise KARVEL.CFG\nkarvel: Error 1 Filling Area 1\n"},
       {"area number of no area", {"SEND", "1", "7", "TO", "LIST.TXT"}, "", 8,
@@ -233,7 +236,8 @@ TEST_F(BatchOptionsTest, QuietReportsFailuresAsPlainLinesOnStandardError) {
   const ProgramResult result = Run({"--quiet", "SEND", "1", "2", "TO", "LIST.TXT"});
   EXPECT_EQ(result.exitCode, 8);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.errors, "karvel: C:\\FILES\\EMPTY NOT FOUND\nkarvel: 2 is NOT a valid Area Number\n");
+  EXPECT_EQ(result.errors, "karvel: C:\\FILES\\EMPTY NOT FOUND (" + bbs_.Root() +
+                               "/FILES/EMPTY)\nkarvel: 2 is NOT a valid Area Number\n");
   EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area1() + "\r\n\x1a");
 }
 
@@ -339,6 +343,42 @@ TEST_F(BatchOptionsTest, HostDestinationOnNoDriveIsRefused) {
       << result.output;
   EXPECT_FALSE(bbs_.Exists("kvl-nowhere/X.TXT"));
   EXPECT_FALSE(bbs_.Exists("kvl-nowhere/x.txt"));
+}
+
+// A destination given as a host path is made with the spelling it was given
+// (a web server serves it under that name); a DOS path's new name is made in
+// capitals, as DOS makes it.
+TEST_F(BatchOptionsTest, AHostDestinationKeepsItsSpelling) {
+  WriteSource(Source::FidoSys);
+  bbs_.MakeDir("www");
+  ProgramResult result = Run({"--quiet", "SEND", "1", "TO", bbs_.Host("www") + "/List-Of.txt"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(std::filesystem::exists(bbs_.Host("www/List-Of.txt")));
+  EXPECT_FALSE(std::filesystem::exists(bbs_.Host("www/LIST-OF.TXT")));
+  result = Run({"--quiet", "SEND", "1", "TO", "C:\\www\\dos.txt"});
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_TRUE(std::filesystem::exists(bbs_.Host("www/DOS.TXT")));
+}
+
+// A failure the system gave a reason for: the line names the host path and
+// the system's text, as an ordinary user who may not write the directory.
+TEST_F(BatchOptionsTest, AQuietFailureNamesTheHostPathAndTheSystemsReason) {
+  WriteSource(Source::FidoSys);
+  bbs_.MakeDir("www");
+  std::string why;
+  const int code = AsOrdinaryUser(
+      bbs_.Root(),
+      [&] {
+        std::filesystem::permissions(bbs_.Host("www"), std::filesystem::perms(0555));
+        const ProgramResult result = Run({"--quiet", "SEND", "1", "TO", "C:\\www\\LIST.TXT"});
+        std::ofstream(bbs_.Host("errors.txt")) << result.errors;
+        return result.exitCode;
+      },
+      &why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(bbs_.ReadFile("errors.txt"), "karvel: Batch Send Aborted: Unable to open C:\\WWW\\LIST.TXT (" +
+                                             bbs_.Root() + "/www/LIST.TXT: Permission denied)\n");
 }
 
 // Local mode with no terminal to use (a process without a controlling
