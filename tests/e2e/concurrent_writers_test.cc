@@ -5,6 +5,7 @@
 // to decide with the losing version kept as the backup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -60,6 +61,34 @@ TEST_F(ConcurrentWritersTest, LinesAppendedMeanwhileAreTakenIn) {
       EXPECT_EQ(session.Wait(), 0);
     }
     EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"), merged);
+  }
+}
+
+// The operator adopts the orphans (Ctrl-A) and leaves; the BBS appends one
+// line before Q and one while "FILES.BBS grew meanwhile" waits for a key:
+// both are in FILES.BBS afterwards, with and without NO BAK.
+TEST_F(ConcurrentWritersTest, ALineAppendedWhileTheNoteWaitsIsKept) {
+  for (const char* options : {"", "B"}) {
+    SCOPED_TRACE(options);
+    bbs_.WriteFile("FILES/NEW/FILES.BBS", kOldNew);
+    std::filesystem::remove(bbs_.Host("FILES/NEW/FILES.BAK"));
+    ProgramSession session({}, {{"KVLDRIVES", bbs_.DriveMap()}, {"KVLOPT", options}}, StartDir());
+    ASSERT_TRUE(session.Send("3\r"));
+    ASSERT_TRUE(session.Send("\x01"));
+    const auto append = [&](const char* line) {
+      std::ofstream(bbs_.Host("FILES/NEW/FILES.BBS"), std::ios::binary | std::ios::app) << line;
+    };
+    append("UP1.ZIP      before Q\r\n");
+    ASSERT_TRUE(session.Send("Q"));
+    EXPECT_TRUE(Shows(session, "FILES.BBS grew meanwhile: 1 new line taken in    press any key ... "))
+        << session.Screen().Dump();
+    append("UP2.ZIP      while the note waits\r\n");
+    ASSERT_TRUE(session.Send(" "));
+    EXPECT_FALSE(session.Send("Q"));
+    EXPECT_EQ(session.Wait(), 0);
+    const std::string now = bbs_.ReadFile("FILES/NEW/FILES.BBS");
+    EXPECT_NE(now.find("UP1.ZIP      before Q\r\n"), std::string::npos) << now;
+    EXPECT_NE(now.find("UP2.ZIP      while the note waits\r\n"), std::string::npos) << now;
   }
 }
 

@@ -6,12 +6,14 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/settings.h"
@@ -86,6 +88,21 @@ inline std::set<std::string> StoreTest::NamesIn(const std::string& relative) con
   }
   return names;
 }
+
+// A terminal whose first awaited key comes only after act has run: another
+// program (the BBS's upload processor, say) doing its work while a message
+// waits for the operator.
+class ActingAtTheKey : public RecordingTerminal {
+ public:
+  explicit ActingAtTheKey(std::function<void()> act) : act_(std::move(act)) {}
+  uint8_t GetKey() override {
+    if (act_) std::exchange(act_, nullptr)();
+    return RecordingTerminal::GetKey();
+  }
+
+ private:
+  std::function<void()> act_;
+};
 
 // A packed DOS date and time.
 inline uint32_t DosDate(int year, int month, int day, int hour = 12, int minute = 0) {

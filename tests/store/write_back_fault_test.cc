@@ -164,20 +164,6 @@ class AppenderFaults : public WriteBackFaultTest {
   }
 };
 
-// A terminal whose key, awaited by the note, comes after another line was
-// appended.
-class AppendingAtTheKey : public test::RecordingTerminal {
- public:
-  explicit AppendingAtTheKey(std::function<void()> append) : append_(std::move(append)) {}
-  uint8_t GetKey() override {
-    if (append_) std::exchange(append_, nullptr)();
-    return RecordingTerminal::GetKey();
-  }
-
- private:
-  std::function<void()> append_;
-};
-
 TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
   for (int form = 0; form < 4; ++form) {
     const bool noBak = form % 2 == 1;
@@ -186,7 +172,7 @@ TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
     const auto run = [&] {
       auto listing = Edited();
       Append("UP1.ZIP");
-      SwapTerminal(std::make_unique<AppendingAtTheKey>([&] { Append("UP2.ZIP"); }));
+      SwapTerminal(std::make_unique<test::ActingAtTheKey>([&] { Append("UP2.ZIP"); }));
       EXPECT_EQ(WriteBack(*listing), 0);
     };
     auto points = PointsOf([&] { SetUpTree(); }, run);
@@ -197,7 +183,7 @@ TEST_F(AppenderFaults, NoLineAppendedAtAnyPointIsLost) {
       SetUpTree();
       auto listing = Edited();
       Append("UP1.ZIP");
-      SwapTerminal(std::make_unique<AppendingAtTheKey>([&] { Append("UP2.ZIP"); }));
+      SwapTerminal(std::make_unique<test::ActingAtTheKey>([&] { Append("UP2.ZIP"); }));
       bool reached = false;
       dos::ClearFault();
       dos::SetCallHook(point.op, point.nth, [&] {

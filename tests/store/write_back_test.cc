@@ -97,20 +97,8 @@ TEST_F(WriteBackTest, LinesAfterACtrlZAtLoadAreWrittenBack) {
   EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "-- edited\r\nUP.ZIP       appended while closed\r\n\x1a");
 }
 
-// A terminal whose key, awaited by the note, comes after another line was
-// appended: the upload processor does not wait for the operator.
-class AppendingWhileWaiting : public test::RecordingTerminal {
- public:
-  explicit AppendingWhileWaiting(std::function<void()> append) : append_(std::move(append)) {}
-  uint8_t GetKey() override {
-    if (append_) std::exchange(append_, nullptr)();
-    return RecordingTerminal::GetKey();
-  }
-
- private:
-  std::function<void()> append_;
-};
-
+// The upload processor goes on while the note waits for the operator: what
+// it appends meanwhile is looked for again and kept, under NO BAK too.
 TEST_F(WriteBackTest, LinesAppendedWhileTheNoteWaitsAreTakenInToo) {
   for (bool noBak : {false, true}) {
     SCOPED_TRACE(noBak ? "no bak" : "bak");
@@ -118,7 +106,7 @@ TEST_F(WriteBackTest, LinesAppendedWhileTheNoteWaitsAreTakenInToo) {
     bbs_.WriteFile("AREA/FILES.BBS", "-- old\r\n\x1a");
     auto listing = Edited();
     Append("UP1.ZIP  first\r\n");
-    SwapTerminal(std::make_unique<AppendingWhileWaiting>([&] { Append("UP2.ZIP  while the note waits\r\n"); }));
+    SwapTerminal(std::make_unique<test::ActingAtTheKey>([&] { Append("UP2.ZIP  while the note waits\r\n"); }));
     ASSERT_EQ(WriteBack(*listing), 0);
     EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"),
               "-- edited\r\nUP1.ZIP      first\r\nUP2.ZIP      while the note waits\r\n\x1a");
