@@ -73,11 +73,20 @@ bool LongNameMatches(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether DosUpperCase(field) holds wanted, without making that copy: the
+// search runs once an entry over every line of a large area.
+bool HoldsUpperCased(std::string_view field, std::string_view wanted) {
+  if (wanted.empty()) return true;
+  return std::search(field.begin(), field.end(), wanted.begin(), wanted.end(),
+                     [](char have, char want) { return UpperAscii(have) == want; }) != field.end();
+}
+
 // text: the upper-cased search text.
-bool TextMatches(const std::string& text, const FileEntry& entry) {
-  if (entry.Kind == EntryKind::Comment) return DosUpperCase(entry.Text.str()).find(text) != std::string::npos;
-  return DosUpperCase(entry.Description.str()).find(text) != std::string::npos ||
-         DosUpperCase(entry.Name.str()).find(text) != std::string::npos;
+bool TextMatches(std::string_view text, const FileEntry& entry) {
+  if (entry.Kind == EntryKind::Comment) return HoldsUpperCased(entry.Text, text);
+  return HoldsUpperCased(entry.Description, text) || HoldsUpperCased(entry.Name, text);
 }
 
 // The search text as the NOT FOUND line shows it: an escape character as the
