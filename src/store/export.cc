@@ -202,7 +202,7 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
   out.LeaveOutDigest();
 
   int loaded = 0;
-  LoadArea(listing, folder, loaded);
+  LoadArea(listing, folder, loaded, LoadFor::Export);
   if (loaded != 0) {
     listing.Clear();
     WriteLn();

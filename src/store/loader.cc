@@ -199,7 +199,7 @@ void RememberWhatWasRead(dos::TextReader& reader, AreaListing& listing) {
 
 }  // namespace
 
-void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
+void LoadArea(AreaListing& listing, const std::string& folder, int& result, LoadFor purpose) {
   result = 0;
   listing.Count = 0;
   listing.LineEnd.clear();
@@ -219,6 +219,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       // cannot be read, as a missing one.
       opened = reader.Open(folder + "\\files.bbs", CallerReach());
       if (opened) reader.ReadLinesPastCtrlZ();
+      if (opened && purpose == LoadFor::Export) reader.LeaveOutDigest();
     }
     if (opened) {
       dos::TakeIoResult();
@@ -226,7 +227,7 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result) {
       listing.FilesBbsMissing = false;
       result = ReadCatalogue(reader, listing, table);
       listing.LineEnd = reader.FirstLineEnd();
-      RememberWhatWasRead(reader, listing);
+      if (purpose == LoadFor::Editing) RememberWhatWasRead(reader, listing);
       reader.Close();
       dos::TakeIoResult();
       if (result != 0) return;
