@@ -1,6 +1,7 @@
 // One-key choices, numbers and text lines read with GetKey.
 #include "term/input.h"
 
+#include "term/key_decoder.h"
 #include "term/terminal.h"
 
 namespace kvl {
@@ -95,9 +96,19 @@ void InputChoice(uint8_t& choice, int& number, const ChoiceQuestion& question) {
 void InputLine(std::string& text, int maxLen) {
   std::string typed;
   std::size_t k = text.size();
+  bool afterZero = false;  // the key before was the 0 of a pair
   for (;;) {
     uint8_t key = GetKey();
+    const bool secondHalf = afterZero;
+    afterZero = key == 0;
     if (key == kEnter) break;
+    // A UTF-8 caller's character: its CP437 byte on its own is typed; the
+    // pair of one that CP437 has not rings the bell.
+    const bool utf8Character = Utf8Caller() && key >= 128;
+    if (utf8Character && secondHalf) {
+      if (key == scan::kNotCp437) WriteBell();
+      continue;
+    }
     if (key == kEscape) {
       text = std::string(1, static_cast<char>(kEscape));
       typed.clear();
@@ -114,7 +125,7 @@ void InputLine(std::string& text, int maxLen) {
         typed.pop_back();
         Rubout();
       }
-    } else if (key >= 32 && key <= 126) {
+    } else if ((key >= 32 && key <= 126) || utf8Character) {
       if (static_cast<int>(typed.size()) < maxLen) {
         typed += static_cast<char>(key);
       } else if (typed.empty()) {

@@ -56,7 +56,9 @@ void WaitForAnyKey();
 void Rubout();
 
 // Edits a line after a preset text already on the screen; at most maxLen
-// characters are typed. Escape gives the one-character string "\x1b".
+// characters are typed. Escape gives the one-character string "\x1b". A
+// UTF-8 caller (Utf8Caller) may type CP437 characters above 127 as well; one
+// that CP437 has not rings the bell.
 void InputLine(std::string& text, int maxLen);
 
 }  // namespace kvl

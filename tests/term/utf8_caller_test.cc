@@ -9,6 +9,7 @@
 #include "records/settings.h"
 #include "support/screen.h"
 #include "term/cp437.h"
+#include "term/input.h"
 #include "term/key_decoder.h"
 #include "term/terminal.h"
 
@@ -105,6 +106,19 @@ TEST_F(Utf8CallerTest, EachUtf8CharacterIsOneKey) {
   // Off: the bytes come as they came.
   settings.Utf8Callers = false;
   EXPECT_EQ(KeysOf("Caf\xc3\xa9"), "Caf\xc3\xa9");
+}
+
+// The one-line prompts (find text, paths) take a UTF-8 caller's CP437
+// characters too, echoed in UTF-8; one CP437 has not rings the bell; an
+// extended key is what it was (its printable scan code typed).
+TEST_F(Utf8CallerTest, PromptsTakeCp437Characters) {
+  settings.Utf8Callers = true;
+  std::string text;
+  const std::string output = RunWithKeys("\xc3\xbc" "ber\xe2\x82\xac\xe2\x96\x91" + PcKey(scan::kLeft) + "\r", [&] {
+    InputLine(text, 20);
+  });
+  EXPECT_EQ(text, "\x81" "ber\xb0K");
+  EXPECT_EQ(output, "\xc3\xbc" "ber\a\xe2\x96\x91K");
 }
 
 }  // namespace
