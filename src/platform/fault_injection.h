@@ -44,8 +44,8 @@ void SetCallHook(FaultOp op, int nth, std::function<void()> hook);
 // How many calls of a kind were made since the last InjectFault/ClearFault.
 int FaultOpCalls(FaultOp op);
 
-// At the nth stop check from now on (counted from 1; see stop_check.h),
-// action runs before the check is asked: a test sends the program SIGTERM
+// At the nth stop check from now on (counted from 1: each StopRequested or
+// CheckForStop of stop_check.h), action runs before the check is asked: a test sends the program SIGTERM
 // there, in the middle of a load or an export. 0 or nullptr: nothing.
 void RunAtStopCheck(int nth, void (*action)());
 

@@ -17,6 +17,7 @@
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/new_files.h"
+#include "platform/stop_check.h"
 
 #include <climits>
 #include <cstdlib>
@@ -117,7 +118,14 @@ int CopyUnderNewName(const std::string& fromHost, const detail::ResolvedPath& to
   }
   detail::TakeModeAndOwner(out, info);
   char buffer[64 * 1024];
+  bool stopped = false;
   for (;;) {
+    // Told to end: the half copy goes before the end comes.
+    if (StopRequested()) {
+      stopped = true;
+      error = kDiskWrite;
+      break;
+    }
     const ssize_t count = read(in, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) error = kDiskRead;
@@ -139,6 +147,7 @@ int CopyUnderNewName(const std::string& fromHost, const detail::ResolvedPath& to
     error = DosErrorFromErrno(errno, true);
   }
   if (error != kOk) detail::UnlinkCall(hidden.c_str());
+  if (stopped) CheckForStop();
   return error;
 }
 

@@ -6,21 +6,30 @@
 namespace kvl::dos {
 namespace {
 
-StopCheck installed = nullptr;
+StopCheck installed;
 int checksUntilAction = 0;
 void (*pendingAction)() = nullptr;
 
-}  // namespace
-
-void SetStopCheck(StopCheck check) { installed = check; }
-
-void CheckForStop() {
+// The test's action, when this is the check it waits for.
+void CountCheck() {
   if (pendingAction != nullptr && --checksUntilAction == 0) {
     void (*action)() = pendingAction;
     pendingAction = nullptr;
     action();
   }
-  if (installed != nullptr) installed();
+}
+
+}  // namespace
+
+void SetStopCheck(StopCheck check) { installed = check; }
+
+bool StopRequested() {
+  CountCheck();
+  return installed.requested != nullptr && installed.requested();
+}
+
+void CheckForStop() {
+  if (StopRequested() && installed.end != nullptr) installed.end();
 }
 
 void RunAtStopCheck(int nth, void (*action)()) {

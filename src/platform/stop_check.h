@@ -1,17 +1,24 @@
 // Long work of this layer (reading a large file, searching a large
 // directory, copying a file) asks now and then whether the program has been
-// told to end. The terminal layer installs the question: a hang-up or SIGTERM
-// seen ends the program the way a gone caller does, within a fraction of a
-// second whatever the work. With nothing installed the work goes on.
+// told to end. The terminal layer installs the question and the answer: a
+// hang-up or SIGTERM seen ends the program the way a gone caller does, within
+// a fraction of a second whatever the work. With nothing installed the work
+// goes on.
 #pragma once
 
 namespace kvl::dos {
 
-using StopCheck = void (*)();
+struct StopCheck {
+  bool (*requested)() = nullptr;  // true once the program has been told to end
+  void (*end)() = nullptr;        // ends it (may return: the end comes later)
+};
 
-// Installs the question (nullptr: none).
+// Installs the check (an empty one: none).
 void SetStopCheck(StopCheck check);
-// Asks it; may not return (the program ends there).
+// True once the program has been told to end: work that leaves something
+// half made takes it back first, then calls CheckForStop.
+bool StopRequested();
+// Ends the program when it has been told to end; may not return.
 void CheckForStop();
 
 }  // namespace kvl::dos

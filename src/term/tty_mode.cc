@@ -89,11 +89,9 @@ void OnHangup(int sig) {
   errno = saved;
 }
 
-// The stop check of the platform's long work: a hang-up or SIGTERM seen is
-// the caller gone, whose handler ends the program.
-void EndIfHungUp() {
-  if (hangupSeen != 0) ReportCallerGone();
-}
+// The end the platform's long work asks for once a hang-up or SIGTERM was
+// seen: the caller gone, whose handler ends the program.
+void EndAsHungUp() { ReportCallerGone(); }
 
 int resizePipe[2] = {-1, -1};
 
@@ -160,7 +158,7 @@ int HangupWatchFd() {
       if (previous.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
       // Long work that never waits for a key or writes (a load, a search)
       // asks too, so that the end comes within a second wherever it is.
-      dos::SetStopCheck(&EndIfHungUp);
+      dos::SetStopCheck({&HangupSeen, &EndAsHungUp});
     }
   }
   return hangupPipe[0];

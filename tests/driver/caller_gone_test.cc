@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -312,6 +313,33 @@ TEST_F(CallerGoneTest, SigtermEndsLongWorkWhereItIs) {
         ::testing::ExitedWithCode(kTerminatedExitCode), "")
         << work.what;
   }
+}
+
+// SIGTERM while a copy carries a large file to the other area: the half copy
+// is removed, the entry goes back, and the program ends at once.
+TEST_F(CallerGoneTest, SigtermDuringACopyRemovesTheHalfCopy) {
+  bbs_.WriteFile("AREA/BIG.ZIP", std::string(4 << 20, 'b'));
+  bbs_.MakeDir("OTHER");
+  areas_.Slots[3] = std::make_unique<AreaRecord>();
+  areas_.Slots[3]->ParentPath = "C:\\";
+  areas_.Slots[3]->DirName = "OTHER";
+  Add(EntryKind::Present, "BIG.ZIP", "a big file");
+  listing_.Changed = true;
+  EXPECT_EXIT(
+      {
+        int keys[2];
+        if (pipe(keys) != 0) std::_Exit(2);
+        UseTerminal(MakeRemoteTerminal(keys[0], open("/dev/null", O_WRONLY)));
+        InstallCallerGoneHandler();
+        Register();
+        EditorState state(listing_, areas_);
+        dos::RunAtStopCheck(3, [] { raise(SIGTERM); });
+        TransferEntries(state, 1, 1, 2, 3, /*keep=*/true, /*byRange=*/true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kTerminatedExitCode), "");
+  EXPECT_TRUE(std::filesystem::is_empty(bbs_.Host("OTHER")));
+  EXPECT_EQ(bbs_.ReadFile("AREA/FILES.BBS"), "BIG.ZIP      a big file\r\n\x1a");
 }
 
 }  // namespace

@@ -161,7 +161,11 @@ TEST(TextReaderTest, AFileLongerThanItsLimitIsRefusedUnread) {
 TEST(TextReaderTest, LongWorkAsksTheStopCheck) {
   TempBbs bbs;
   static int checks = 0;
-  SetStopCheck([] { ++checks; });
+  SetStopCheck({[] {
+                  ++checks;
+                  return false;
+                },
+                nullptr});
   bbs.WriteFile("BIG.TXT", std::string(1 << 20, 'x'));  // 16 blocks
   TextReader reader;
   std::string line;
@@ -181,7 +185,7 @@ TEST(TextReaderTest, LongWorkAsksTheStopCheck) {
   ASSERT_TRUE(reader.Open("BIG.TXT"));
   EXPECT_TRUE(reader.ReadRest());
   EXPECT_EQ(actions, 2);
-  SetStopCheck(nullptr);
+  SetStopCheck({});
 }
 
 TEST(TextReaderTest, OpenErrors) {

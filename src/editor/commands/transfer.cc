@@ -26,6 +26,7 @@
 #include "platform/file_stamp.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/stop_check.h"
 #include "platform/text_file.h"
 #include "records/settings.h"
 #include "store/area_confinement.h"
@@ -298,6 +299,16 @@ class Transfer {
     }
     if (!out.IsOpen()) return Fail(kTransferTargetNotMade, madeFailure);
     for (;;) {
+      // Told to end (SIGTERM, a hang-up) in the middle of a large file: the
+      // half copy goes, then the end comes, which gives back the entries in
+      // hand and writes the area back.
+      if (dos::StopRequested()) {
+        CloseUnfinished(out);
+        dos::RemoveOwnFile(step.hidden);
+        dos::TakeIoResult();
+        dos::CheckForStop();
+        return Fail(kTransferCopyFailed, FailureText(step.target));
+      }
       const long count = in.Read(buffer.Data(), buffer.Size());
       if (count < 0) return FailCopy(source, out);
       if (count == 0) break;
