@@ -441,6 +441,8 @@ void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& reso
   if (scope.depth > 0) scope.resolved[key] = resolved;
 }
 
+void ForgetResolvedDirectories() { scope.resolved.clear(); }
+
 }  // namespace detail
 
 LookupScope::LookupScope() { ++detail::scope.depth; }

@@ -103,5 +103,8 @@ struct ResolvedDirectory {
 };
 const ResolvedDirectory* KeptDirectory(std::string_view key);
 void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& resolved);
+// Every directory resolved so far is resolved again at its next use (a
+// directory has come to be held, or let go).
+void ForgetResolvedDirectories();
 
 }  // namespace kvl::dos::detail

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/dir_index.h"
 #include "platform/held_directory_table.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
@@ -56,6 +57,35 @@ bool LiesInHeldDirectory(int fd) {
 
 const std::vector<HeldDirectory>& HeldDirectories() { return held; }
 
+const HeldDirectory* HeldPrefixOf(char drive, const std::vector<std::string>& parts, std::size_t most) {
+  const HeldDirectory* best = nullptr;
+  for (const HeldDirectory& dir : held) {
+    const std::size_t size = dir.parts.size();
+    if (dir.drive != drive || size == 0 || size > most || size > parts.size()) continue;
+    if (best != nullptr && best->parts.size() >= size) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < size && same; ++i) same = SameIgnoringCase(dir.parts[i], parts[i]);
+    if (same) best = &dir;
+  }
+  return best;
+}
+
+bool StillHeld(const HeldDirectory& dir) {
+  struct stat now;
+  // A directory removed since is gone, though its descriptor still holds it.
+  if (!dir.checked) return fstat(dir.fd, &now) == 0 && now.st_nlink > 0;
+  return stat(dir.through.c_str(), &now) == 0 && now.st_dev == dir.device && now.st_ino == dir.inode;
+}
+
+std::string ShownHostPath(const std::string& host) {
+  for (const HeldDirectory& dir : held) {
+    if (dir.checked || host.compare(0, dir.through.size(), dir.through) != 0) continue;
+    if (host.size() == dir.through.size()) return dir.host;
+    if (host[dir.through.size()] == '/') return dir.host + host.substr(dir.through.size());
+  }
+  return host;
+}
+
 }  // namespace detail
 
 bool HoldDirectory(const std::string& dosFolder) {
@@ -75,13 +105,24 @@ bool HoldDirectory(const std::string& dosFolder) {
   dir.inode = info.st_ino;
   dir.drive = path.drive;
   dir.parts = path.parts;
+  dir.host = detail::ShownHostPath(path.host);
+  // The descriptor's entry, where the host has one that leads to it.
+  dir.through = "/proc/self/fd/" + std::to_string(fd);
+  struct stat through;
+  if (stat(dir.through.c_str(), &through) != 0 || !detail::SameFile(through, info)) {
+    dir.through = dir.host;
+    dir.checked = true;
+  }
   detail::held.push_back(std::move(dir));
+  // Paths resolved before are resolved again, through it.
+  detail::ForgetResolvedDirectories();
   return true;
 }
 
 void ReleaseHeldDirectories() {
   for (const detail::HeldDirectory& dir : detail::held) close(dir.fd);
   detail::held.clear();
+  detail::ForgetResolvedDirectories();
 }
 
 }  // namespace kvl::dos

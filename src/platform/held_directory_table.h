@@ -14,8 +14,29 @@ struct HeldDirectory {
   ino_t inode = 0;
   char drive = 'C';
   std::vector<std::string> parts;  // as found on disk when it was held
+  std::string host;                // the host path it had when it was held
+  // The host path every call below it goes through: the descriptor's own
+  // entry in /proc/self/fd, which leads to the held directory itself
+  // whatever its path names now. Where that cannot be used, the host path
+  // it was held under, whose identity is then checked at each resolution.
+  std::string through;
+  bool checked = false;  // through is the host path: its identity is checked
 };
 const std::vector<HeldDirectory>& HeldDirectories();
+
+// The held directory that holds a DOS path: the longest one on the drive
+// whose components are (ignoring ASCII case) the first of parts, at most
+// `most` of them and at least one (a drive's root is never held this way).
+// Null when there is none.
+const HeldDirectory* HeldPrefixOf(char drive, const std::vector<std::string>& parts, std::size_t most);
+// True when the held directory is still there as the one that was held: not
+// removed (through its descriptor), or, for a host path checked by its
+// identity, still that directory.
+bool StillHeld(const HeldDirectory& held);
+// A host path of the platform made back into the one a person would know:
+// a path through a held descriptor's entry becomes one through the host path
+// the directory had when it was held.
+std::string ShownHostPath(const std::string& host);
 
 // True when the open file is an entry directly in a held directory: the
 // kernel's name of the open file leads to a held directory (by device and

@@ -9,8 +9,10 @@
 #include "platform/dir_index.h"
 #include "platform/drive_map.h"
 #include "platform/drives.h"
+#include "platform/held_directory_table.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/new_files.h"
 #include "platform/stop_check.h"
 
 namespace kvl::dos {
@@ -188,6 +190,26 @@ int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew
 
 }  // namespace
 
+namespace {
+
+// A path that names a held directory itself: found as it was held.
+int ResolveHeldItself(const HeldDirectory& held, const std::string& written, ResolvedPath& out) {
+  if (!StillHeld(held)) return StopAt(out, held.parts, 0, kPathNotFound);
+  out.drive = held.drive;
+  out.host = held.through;
+  out.hostParent = ParentOfHost(held.host);
+  out.parts = held.parts;
+  out.leaf = held.parts.back();
+  out.written = written;
+  // What it is, from its descriptor (an lstat of the descriptor's entry
+  // would see the entry, not the directory).
+  out.exists = fstat(held.fd, &out.leafInfo) == 0 && out.leafInfo.st_nlink > 0;
+  out.leafKnown = out.exists;
+  return kOk;
+}
+
+}  // namespace
+
 const ResolvedDirectory* KeptParentOfPlainPath(std::string_view dosPath, std::string_view& leaf) {
   std::size_t last = 0;
   // A NUL would cut the host path short: such a path is left to ResolvePath,
@@ -232,6 +254,10 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
     return kOk;
   }
   std::size_t last = path.parts.size() - 1;
+  // A held directory (an area) is the directory that was held, whatever its
+  // path names now: the path is found from it.
+  const HeldDirectory* held = HeldPrefixOf(path.drive, path.parts, path.parts.size());
+  if (held != nullptr && held->parts.size() == path.parts.size()) return ResolveHeldItself(*held, path.parts.back(), out);
   // The directories above the last component, resolved once in a scope.
   key.clear();
   if (last > 0 && ScopeActive()) key = DirectoryKey(path.drive, path.parts, last);
@@ -240,7 +266,16 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
     out.parts.reserve(kept->parts.size() + 1);
     out.parts = kept->parts;
   } else {
-    for (std::size_t i = 0; i < last; ++i) {
+    std::size_t from = 0;
+    if (held != nullptr) {
+      // A directory swapped for another (or a link) since it was held is no
+      // way in: its identity, where it is checked, must still be the same.
+      if (!StillHeld(*held)) return StopAt(out, path.parts, 0, kPathNotFound);
+      out.host = held->through;
+      out.parts = held->parts;
+      from = held->parts.size();
+    }
+    for (std::size_t i = from; i < last; ++i) {
       std::string onDisk;
       struct stat info;
       bool known = false;
@@ -264,7 +299,8 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
 int ToHostPath(const std::string& dosPath, std::string& hostPath, bool upperCaseNew) {
   detail::ResolvedPath resolved;
   int error = detail::ResolvePath(dosPath, resolved, upperCaseNew);
-  hostPath = resolved.host;
+  // The path a person would know, not the descriptor's entry it went through.
+  hostPath = detail::ShownHostPath(resolved.host);
   return error;
 }
 

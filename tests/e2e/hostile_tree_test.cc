@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -93,6 +94,69 @@ TEST_F(HostileTreeTest, AnExportIntoACatalogueIsRefused) {
     EXPECT_EQ(session.HangUp(), kCallerGone);
     EXPECT_EQ(bbs_.ReadFile("FILES/MAIN/FILES.BBS"), before);
     EXPECT_FALSE(bbs_.Exists("FILES/MAIN/FILES.BAK"));
+  }
+}
+
+// An area is the directory the start-up check found: swapped for a link to
+// another directory while a question waits, Kill's Y deletes the file of the
+// area, not the one the link leads to, and the write-back writes the area's
+// catalogue; an export's Rewrite and Append write the area's file. Nothing
+// in the other directory changes. (Run as root, as a door may be.)
+class SwappedAreaTest : public HostileTreeTest {
+ protected:
+  SwappedAreaTest() {
+    bbs_.WriteFile("OUTSIDE/FILE01.ZIP", "outside");
+    bbs_.WriteFile("OUTSIDE/FILES.BBS", "FILE01.ZIP  a file outside\r\n");
+    bbs_.WriteFile("OUTSIDE/LIST.TXT", "outside list\r\n");
+    bbs_.WriteFile("FILES/MAIN/LIST.TXT", "old list\r\n");
+  }
+  void SwapMainForALink() {
+    std::filesystem::rename(bbs_.Host("FILES/MAIN"), bbs_.Host("FILES/MAIN.OLD"));
+    std::filesystem::create_directory_symlink(bbs_.Host("OUTSIDE"), bbs_.Host("FILES/MAIN"));
+  }
+  void ExpectOutsideUntouched() const {
+    EXPECT_EQ(bbs_.ReadFile("OUTSIDE/FILE01.ZIP"), "outside");
+    EXPECT_EQ(bbs_.ReadFile("OUTSIDE/FILES.BBS"), "FILE01.ZIP  a file outside\r\n");
+    EXPECT_EQ(bbs_.ReadFile("OUTSIDE/LIST.TXT"), "outside list\r\n");
+    EXPECT_FALSE(bbs_.Exists("OUTSIDE/FILES.BAK"));
+  }
+};
+
+TEST_F(SwappedAreaTest, KillAndTheWriteBackActOnTheAreaFound) {
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("K"));
+  ASSERT_TRUE(session.Send("2..2\r"));  // FILE01.ZIP
+  ASSERT_NE(session.Screen().Dump().find("(y/n)"), std::string::npos) << session.Screen().Dump();
+  SwapMainForALink();
+  ASSERT_TRUE(session.Send("y"));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(session.HangUp(), kCallerGone);
+  ExpectOutsideUntouched();
+  EXPECT_FALSE(bbs_.Exists("FILES/MAIN.OLD/FILE01.ZIP"));
+  EXPECT_EQ(bbs_.ReadFile("FILES/MAIN.OLD/FILES.BBS").find("FILE01.ZIP"), std::string::npos);
+  EXPECT_NE(bbs_.ReadFile("FILES/MAIN.OLD/FILES.BBS").find("FILE02.ZIP"), std::string::npos);
+}
+
+TEST_F(SwappedAreaTest, AnExportsRewriteAndAppendWriteTheAreasFile) {
+  for (const char* answer : {"R", "A"}) {
+    SCOPED_TRACE(answer);
+    ProgramSession session({}, Env(), StartDir());
+    ASSERT_TRUE(session.Send("S"));
+    ASSERT_TRUE(session.Send("1\r"));
+    ASSERT_TRUE(session.Send("C:\\FILES\\MAIN\\LIST.TXT\r"));
+    ASSERT_NE(session.Screen().Dump().find("<R>ewrite"), std::string::npos) << session.Screen().Dump();
+    SwapMainForALink();
+    ASSERT_TRUE(session.Send(answer));
+    EXPECT_EQ(session.HangUp(), kCallerGone);
+    ExpectOutsideUntouched();
+    const std::string list = bbs_.ReadFile("FILES/MAIN.OLD/LIST.TXT");
+    EXPECT_NE(list.find("FILE02.ZIP"), std::string::npos) << list;
+    EXPECT_EQ(list.find("old list") != std::string::npos, std::string(answer) == "A") << list;
+    // Back as it was for the next round.
+    std::filesystem::remove(bbs_.Host("FILES/MAIN"));
+    std::filesystem::rename(bbs_.Host("FILES/MAIN.OLD"), bbs_.Host("FILES/MAIN"));
+    bbs_.WriteFile("FILES/MAIN/LIST.TXT", "old list\r\n");
   }
 }
 
