@@ -280,12 +280,15 @@ bool TextReader::Close() {
 
 TextWriter::~TextWriter() {
   if (fd_ >= 0) close(fd_);
+  if (undoFd_ >= 0) close(undoFd_);
 }
 
 bool TextWriter::Begin(const std::string& dosPath) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+  ForgetUndo();
   mode_ = Mode::None;
+  madeStamp_ = FileStamp{};
   name_ = dosPath;
   hostPath_.clear();
   hiddenPath_.clear();
@@ -303,7 +306,22 @@ bool TextWriter::Create(const std::string& dosPath, NewName naming) {
   Begin(dosPath);
   const int error = detail::CreateNew(dosPath, fd_, naming, &hostPath_);
   if (error != kOk) return Fail(error);
+  madeStamp_ = detail::StampOfDescriptor(fd_);
   mode_ = Mode::Created;
+  return Succeed();
+}
+
+bool TextWriter::CreateHidden(const std::string& dosPath, NewName naming) {
+  Begin(dosPath);
+  detail::ResolvedPath path;
+  int error = detail::ResolvePath(dosPath, path, naming == NewName::UpperCase, detail::LeafLookup::New);
+  if (error != kOk) return Fail(error);
+  if (path.isRoot || path.exists) return Fail(kAccessDenied);
+  hostPath_ = path.host;
+  error = detail::CreateHiddenFile(path.hostParent, fd_, hiddenPath_);
+  if (error != kOk) return Fail(error);
+  madeStamp_ = detail::StampOfDescriptor(fd_);
+  mode_ = Mode::CreatingHidden;
   return Succeed();
 }
 
@@ -326,6 +344,7 @@ bool TextWriter::Replace(const std::string& dosPath) {
   if (error == kAccessDenied && S_ISREG(old.st_mode)) return RewriteInPlace();
   if (error != kOk) return Fail(error);
   if (S_ISREG(old.st_mode)) detail::TakeModeAndOwner(fd_, old);
+  madeStamp_ = detail::StampOfDescriptor(fd_);
   mode_ = Mode::Replacing;
   return Succeed();
 }
@@ -344,6 +363,7 @@ bool TextWriter::RewriteInPlace() {
     return Fail(error);
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  KeepUndo();
   mode_ = Mode::RewritingInPlace;
   return Succeed();
 }
@@ -382,6 +402,7 @@ bool TextWriter::Append(const std::string& dosPath, bool followLinks) {
     fd_ = -1;
     return Fail(error);
   }
+  KeepUndo();
   mode_ = Mode::Appending;
   return Succeed();
 }
@@ -437,18 +458,56 @@ bool TextWriter::Close(bool durable) {
   closedStamp_ = detail::StampOfDescriptor(fd_);
   if (detail::CloseCall(fd_) != 0 && failure_ == 0) failure_ = kDiskWrite;
   fd_ = -1;
-  if (failure_ == 0 && mode_ == Mode::Replacing) {
-    if (detail::RenameCall(hiddenPath_.c_str(), hostPath_.c_str(), /*replace=*/true) != 0) {
-      failure_ = DosErrorFromErrno(errno, true);
-    } else {
-      hiddenPath_.clear();
-      if (durable) detail::SyncHostDirectory(detail::ParentOfHost(hostPath_));
-    }
-  }
+  durable_ = durable;
   if (failure_ != 0) return Fail(failure_);
+  const bool hidden = mode_ == Mode::Replacing || mode_ == Mode::CreatingHidden;
+  if (hidden && holdPlacement_) return Succeed();
+  if (hidden) return Place();
+  ForgetUndo();
   mode_ = Mode::None;
   return Succeed();
 }
+
+bool TextWriter::Place() {
+  if (fd_ >= 0 || (mode_ != Mode::Replacing && mode_ != Mode::CreatingHidden)) return Fail(kFileNotOpen);
+  // A new file never takes the place of anything: a name taken meanwhile
+  // keeps what it holds.
+  const bool replace = mode_ == Mode::Replacing;
+  if (detail::RenameCall(hiddenPath_.c_str(), hostPath_.c_str(), replace) != 0) {
+    failure_ = DosErrorFromErrno(errno, true);
+    return Fail(failure_);
+  }
+  hiddenPath_.clear();
+  if (durable_) detail::SyncHostDirectory(detail::ParentOfHost(hostPath_));
+  mode_ = Mode::None;
+  return Succeed();
+}
+
+void TextWriter::KeepUndo() {
+  ForgetUndo();
+  undoFd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
+void TextWriter::ForgetUndo() {
+  if (undoFd_ >= 0) close(undoFd_);
+  undoFd_ = -1;
+}
+
+namespace {
+
+// Removes the file the writer made, when the name still leads to it (not to
+// a file someone put there meanwhile, nor through a link).
+bool RemoveMade(const std::string& hostPath, const FileStamp& made) {
+  struct stat info;
+  if (lstat(hostPath.c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_dev) != made.device ||
+      static_cast<uint64_t>(info.st_ino) != made.inode) {
+    return true;  // the writer's own file is no longer there to remove
+  }
+  return detail::UnlinkCall(hostPath.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace
 
 bool TextWriter::Abort() {
   if (fd_ >= 0) {
@@ -458,14 +517,16 @@ bool TextWriter::Abort() {
   bool undone = true;
   switch (mode_) {
     case Mode::Created:
-      undone = detail::UnlinkCall(hostPath_.c_str()) == 0 || errno == ENOENT;
+      undone = RemoveMade(hostPath_, madeStamp_);
       break;
     case Mode::Replacing:
-      if (!hiddenPath_.empty()) undone = detail::UnlinkCall(hiddenPath_.c_str()) == 0 || errno == ENOENT;
+    case Mode::CreatingHidden:
+      if (!hiddenPath_.empty()) undone = RemoveMade(hiddenPath_, madeStamp_);
       break;
     case Mode::RewritingInPlace:
-      // The old text is gone already; what was written of the new goes too.
-      undone = truncate(hostPath_.c_str(), 0) == 0;
+      // The old text is gone already; what was written of the new goes too,
+      // from the file that was opened (never through its name).
+      undone = undoFd_ >= 0 && detail::TruncateCall(undoFd_, 0) == 0;
       break;
     case Mode::Appending:
       undone = CutBack();
@@ -473,20 +534,22 @@ bool TextWriter::Abort() {
     case Mode::None:
       break;
   }
+  ForgetUndo();
   mode_ = Mode::None;
   buffer_.clear();
   return undone;
 }
 
+// The appended file, through the descriptor kept for it: where its name
+// leads by now does not matter.
 bool TextWriter::CutBack() {
-  const int fd = open(hostPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+  if (undoFd_ < 0) return false;
   struct stat info;
-  bool undone = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && detail::TruncateCall(fd, appendStart_) == 0;
+  bool undone = fstat(undoFd_, &info) == 0 && S_ISREG(info.st_mode) && detail::TruncateCall(undoFd_, appendStart_) == 0;
   if (undone && !cutTail_.empty()) {
-    undone = pwrite(fd, cutTail_.data(), cutTail_.size(), appendStart_) == static_cast<ssize_t>(cutTail_.size());
+    undone =
+        pwrite(undoFd_, cutTail_.data(), cutTail_.size(), appendStart_) == static_cast<ssize_t>(cutTail_.size());
   }
-  close(fd);
   return undone;
 }
 

@@ -128,6 +128,14 @@ class TextWriter {
   // Makes a new file; 5 when the name exists in any form. A new name is
   // stored in upper case unless AsGiven.
   bool Create(const std::string& dosPath, NewName naming = NewName::UpperCase);
+  // Makes a new file under a hidden name beside dosPath (5 when the name
+  // exists in any form; a new name is stored in upper case unless AsGiven).
+  // Close puts it in
+  // place under dosPath, never over anything that took the name meanwhile
+  // (then Close fails and the hidden file stays for Abort). Until then no
+  // reader sees a partial file, and a program killed leaves only the hidden
+  // file.
+  bool CreateHidden(const std::string& dosPath, NewName naming = NewName::UpperCase);
   // Rewrites an existing regular file: the text goes to a hidden file beside
   // it, which replaces it (the entry itself, a link included, never what a
   // link points to) when Close succeeds; until then the old file is intact.
@@ -157,10 +165,19 @@ class TextWriter {
   // contents are flushed to stable storage (fsync) first. False (and the
   // first failure's I/O result) when any write, the flush or the close failed.
   bool Close(bool durable = false);
-  // Takes back what this writer did (also after a failed Close): a file it
-  // made is removed, a file it appended to is cut back to its old length and
-  // end, a replacement is dropped and the old file stays. False when that
-  // could not be done (the file could not be removed or cut back).
+  // From now on Close leaves a hidden file (CreateHidden, Replace) where it
+  // is, closed; Place then puts it in place, and Abort can still drop it. So
+  // a run of files is put in place only when all of them are complete.
+  void HoldPlacement() { holdPlacement_ = true; }
+  bool Place();
+  // Takes back what this writer did (also after a failed Close, or a Close
+  // whose placement is held): a file it made is removed, a file it appended
+  // to is cut back to its old length and end, a replacement is dropped and
+  // the old file stays. It acts on what the writer made or opened, never
+  // through a name that leads elsewhere by now: an appended or rewritten
+  // file is cut back through a descriptor kept for it, and a file made is
+  // removed only while its name still leads to it. False when that could
+  // not be done (the file could not be removed or cut back).
   bool Abort();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Name() const { return name_; }
@@ -174,16 +191,23 @@ class TextWriter {
   FileOrigin WrittenOrigin() const;
 
  private:
-  enum class Mode { None, Created, Replacing, RewritingInPlace, Appending };
+  enum class Mode { None, Created, CreatingHidden, Replacing, RewritingInPlace, Appending };
   bool Begin(const std::string& dosPath);
   bool FlushBuffer();
   bool CutBack();
   bool RewriteInPlace();
+  // Appending, RewritingInPlace: a second descriptor of the file, for Abort.
+  void KeepUndo();
+  void ForgetUndo();
   int fd_ = -1;
+  int undoFd_ = -1;
+  bool holdPlacement_ = false;
+  bool durable_ = false;     // the last Close was durable
+  FileStamp madeStamp_;      // the file made (Created) or the hidden file
   Mode mode_ = Mode::None;
   std::string name_;
   std::string hostPath_;     // the file made, appended to or replaced
-  std::string hiddenPath_;   // Replacing: the hidden file that takes its place
+  std::string hiddenPath_;   // Replacing, CreatingHidden: the hidden file that takes its place
   std::string buffer_;
   std::string lineEnd_ = "\r\n";
   int failure_ = 0;          // the first failure's DOS error

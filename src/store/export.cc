@@ -1,6 +1,7 @@
 // The export of area listings to a text file, driven by a SEND statement.
 #include "store/export.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -77,25 +78,71 @@ class Destinations {
 
 // Makes the file, or writes a new one in the place of the entry of that
 // name (an existing file, or a link itself; never what a link points to).
-// A destination given as a host path is made as it was spelled; a DOS path's
-// new names are made in capitals.
+// Either way the text goes to a hidden file that takes the name only when
+// it is complete. A destination given as a host path is made as it was
+// spelled; a DOS path's new names are made in capitals.
 dos::NewName NamingOf(const std::string& path) {
   return IsHostSpelled(path) ? dos::NewName::AsGiven : dos::NewName::UpperCase;
 }
 
 bool CreateOrReplace(dos::TextWriter& out, const std::string& path) {
-  return dos::EntryExists(path) ? out.Replace(path) : out.Create(path, NamingOf(path));
+  return dos::EntryExists(path) ? out.Replace(path) : out.CreateHidden(path, NamingOf(path));
 }
 
+// The files one export writes: the single destination, or the per-area files
+// (each put in place only when the whole export is complete). A failed or
+// stopped export takes back what it made: new files removed, an appended one
+// cut back, replaced ones left as they were.
+class ExportFiles {
+ public:
+  ExportFiles() { active_ = this; }
+  ~ExportFiles() { active_ = nullptr; }
+  ExportFiles(const ExportFiles&) = delete;
+  ExportFiles& operator=(const ExportFiles&) = delete;
+
+  dos::TextWriter& Single() { return single_; }
+  dos::TextWriter& NewPerAreaFile() {
+    perArea_.push_back(std::make_unique<dos::TextWriter>());
+    perArea_.back()->HoldPlacement();
+    return *perArea_.back();
+  }
+  // Puts the per-area files in place; false (the I/O result set) when one
+  // could not take its name.
+  bool PlacePerAreaFiles(std::string& failedName) {
+    for (auto& file : perArea_) {
+      if (!file->Place()) {
+        failedName = file->Name();
+        return false;
+      }
+    }
+    perArea_.clear();
+    return true;
+  }
+  void TakeBack() {
+    single_.Abort();
+    for (auto& file : perArea_) file->Abort();
+    perArea_.clear();
+  }
+  // The export running now (a failed write stops the program from deep
+  // inside it).
+  static ExportFiles* Active() { return active_; }
+
+ private:
+  static inline ExportFiles* active_ = nullptr;
+  dos::TextWriter single_;
+  std::vector<std::unique_ptr<dos::TextWriter>> perArea_;
+};
+
 // Output to the export file; a failed write stops the program, after taking
-// back what this export wrote to that file (a new file removed, an appended
-// one cut back, a replaced one left as it was).
+// back what this export wrote (see ExportFiles).
 void CheckWrite(bool ok, dos::TextWriter& out) {
   int code = dos::TakeIoResult();
   if (ok && code == 0) return;
   if (code == 0) code = dos::kDiskWrite;
+  const std::string name = out.Name();
   out.Abort();
-  StopOnFileError(" Write error - ", out.Name(), code, kExitWriteError);
+  if (ExportFiles* files = ExportFiles::Active()) files->TakeBack();
+  StopOnFileError(" Write error - ", name, code, kExitWriteError);
 }
 
 void PutLine(dos::TextWriter& out, std::string_view line) { CheckWrite(out.WriteLine(line), out); }
@@ -103,10 +150,6 @@ void PutLine(dos::TextWriter& out, std::string_view line) { CheckWrite(out.Write
 void PutEofAndClose(dos::TextWriter& out) {
   if (settings.WriteEof) CheckWrite(out.Write(std::string(1, kCtrlZ)), out);
   CheckWrite(out.Close(), out);
-}
-
-void CloseWithWhatItHolds(dos::TextWriter& out) {
-  if (out.IsOpen()) CheckWrite(out.Close(), out);
 }
 
 void WriteArea(dos::TextWriter& out, int number, const AreaRecord& area, const AreaListing& listing) {
@@ -154,7 +197,7 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
   bool opened = false;
   if (allowed.MayWrite(destination)) {
     if (!dos::FileExists(destination)) {
-      opened = out.Create(destination, NamingOf(destination));
+      opened = out.CreateHidden(destination, NamingOf(destination));
     } else {
       switch (AskAppendOrRewrite()) {
         case Answer::Append:
@@ -182,12 +225,13 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
 // to a file of its own in the area's directory. kExportDone,
 // kExportAreaFileNotMade or kExportAreaNotLoaded.
 int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, const std::string* perAreaName,
-               dos::TextWriter& single, AreaListing& listing) {
+               ExportFiles& files, AreaListing& listing) {
   const std::string folder = area.Folder();
-  dos::TextWriter perAreaFile;
+  dos::TextWriter* perAreaFile = nullptr;
   if (perAreaName != nullptr) {
     const std::string path = folder + *perAreaName;
-    bool created = allowed.MayWrite(path) && CreateOrReplace(perAreaFile, path);
+    perAreaFile = &files.NewPerAreaFile();
+    bool created = allowed.MayWrite(path) && CreateOrReplace(*perAreaFile, path);
     created = dos::TakeIoResult() == 0 && created;
     if (!created) {
       WriteLn();
@@ -197,7 +241,7 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
       return kExportAreaFileNotMade;
     }
   }
-  dos::TextWriter& out = perAreaName != nullptr ? perAreaFile : single;
+  dos::TextWriter& out = perAreaFile != nullptr ? *perAreaFile : files.Single();
   // An export is never compared with what it was.
   out.LeaveOutDigest();
 
@@ -208,7 +252,6 @@ int ExportArea(int number, const AreaRecord& area, const Destinations& allowed, 
     WriteLn();
     Write("Error " + std::to_string(loaded) + " Filling Area " + std::to_string(number));
     WriteLn();
-    CloseWithWhatItHolds(out);
     return kExportAreaNotLoaded;
   }
   WriteArea(out, number, area, listing);
@@ -251,12 +294,12 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
 
   const bool perArea = destination.front() == '*';
   const Destinations allowed(areas);
-  dos::TextWriter single;
+  ExportFiles files;
   if (perArea) {
     destination.erase(0, 1);
   } else {
     bool escaped = false;
-    result = OpenDestination(destination, allowed, single, escaped);
+    result = OpenDestination(destination, allowed, files.Single(), escaped);
     if (result != kExportDone || escaped) return;
   }
 
@@ -287,11 +330,23 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
       WriteInt(number.value, 4);
       GotoXY(79, 24);
     }
-    result = ExportArea(number.value, *area, allowed, perArea ? &destination : nullptr, single, listing);
-    if (result != kExportDone) return;
+    result = ExportArea(number.value, *area, allowed, perArea ? &destination : nullptr, files, listing);
+    if (result != kExportDone) {
+      files.TakeBack();
+      return;
+    }
   }
 
-  if (!perArea) PutEofAndClose(single);
+  if (perArea) {
+    std::string failedName;
+    if (!files.PlacePerAreaFiles(failedName)) {
+      const int code = dos::TakeIoResult();
+      files.TakeBack();
+      StopOnFileError(" Write error - ", failedName, code == 0 ? dos::kAccessDenied : code, kExitWriteError);
+    }
+  } else {
+    PutEofAndClose(files.Single());
+  }
   if (areaSkipped) result = kExportAreaNotExported;
 }
 

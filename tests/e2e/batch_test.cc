@@ -294,8 +294,12 @@ TEST_F(BatchOptionsTest, ExitCodes) {
     screen.Feed(result.output);
     EXPECT_EQ(screen.RowTrimmed(8), Blanks(13) + "KARVEL Utility  -  5.10") << screen.Dump();
   }
-  // Area 3 went out before area 1 failed to load, and stays.
-  EXPECT_EQ(bbs_.ReadFile("BBS/LIST.TXT"), Area3() + "\r\n");
+  // Area 3 went out before area 1 failed to load: the stopped export takes
+  // back the file it made, and leaves nothing under a hidden name.
+  EXPECT_FALSE(bbs_.Exists("BBS/LIST.TXT"));
+  for (const auto& entry : std::filesystem::directory_iterator(bbs_.Host("BBS"))) {
+    EXPECT_NE(entry.path().filename().string().rfind(".kvl-", 0), 0u) << entry.path();
+  }
 }
 
 // Start-up failures end the program at once: no exit screen, no pause.

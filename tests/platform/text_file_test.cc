@@ -330,6 +330,55 @@ TEST(TextWriterTest, AbortTakesBackWhatWasWritten) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Root()), std::filesystem::directory_iterator()), 2);
 }
 
+// The undo acts on the file the writer made or opened, never on what its
+// name leads to by then: a file swapped for a link to another file meanwhile
+// leaves that other file alone, and the writer's own file is still taken
+// back where it went.
+TEST(TextWriterTest, AbortNeverActsThroughALinkSwappedIn) {
+  TempBbs bbs;
+  const auto swapForLink = [&](const std::string& name) {
+    std::filesystem::rename(bbs.Host(name), bbs.Host("MOVED.TXT"));
+    std::filesystem::create_symlink(bbs.Host("VICTIM.TXT"), bbs.Host(name));
+  };
+  // An append, cut back.
+  bbs.WriteFile("VICTIM.TXT", "precious\r\n");
+  bbs.WriteFile("LOG.TXT", "one\r\n\x1a");
+  TextWriter appended;
+  ASSERT_TRUE(appended.Append("LOG.TXT"));
+  ASSERT_TRUE(appended.WriteLine("two"));
+  ASSERT_TRUE(appended.Flush());
+  swapForLink("LOG.TXT");
+  appended.Abort();
+  EXPECT_EQ(bbs.ReadFile("VICTIM.TXT"), "precious\r\n");
+  EXPECT_EQ(bbs.ReadFile("MOVED.TXT"), "one\r\n\x1a");
+
+  // A file rewritten in place (no hidden file could be made), emptied.
+  std::filesystem::remove(bbs.Host("LOG.TXT"));
+  std::filesystem::remove(bbs.Host("MOVED.TXT"));
+  bbs.WriteFile("LIST.TXT", "old");
+  TextWriter rewritten;
+  InjectFault({FaultOp::Create, 1, EACCES});
+  ASSERT_TRUE(rewritten.Replace("LIST.TXT"));
+  ClearFault();
+  ASSERT_TRUE(rewritten.WriteLine("new"));
+  ASSERT_TRUE(rewritten.Flush());
+  swapForLink("LIST.TXT");
+  rewritten.Abort();
+  EXPECT_EQ(bbs.ReadFile("VICTIM.TXT"), "precious\r\n");
+  EXPECT_EQ(bbs.ReadFile("MOVED.TXT"), "");
+
+  // A new file whose name is someone else's by then is not removed.
+  std::filesystem::remove(bbs.Host("LIST.TXT"));
+  std::filesystem::remove(bbs.Host("MOVED.TXT"));
+  TextWriter made;
+  ASSERT_TRUE(made.Create("NEW.TXT"));
+  ASSERT_TRUE(made.WriteLine("mine"));
+  std::filesystem::rename(bbs.Host("NEW.TXT"), bbs.Host("MOVED.TXT"));
+  bbs.WriteFile("NEW.TXT", "theirs");
+  made.Abort();
+  EXPECT_EQ(bbs.ReadFile("NEW.TXT"), "theirs");
+}
+
 TEST(TextWriterTest, CreateErrors) {
   TempBbs bbs;
   bbs.WriteFile("LOCKED.TXT", "keep");

@@ -250,22 +250,38 @@ TEST_F(ExportTest, DestinationThatCannotBeCreated) {
   EXPECT_EQ(screen_->Row(23), "Batch Send Aborted: Unable to open C:\\NO..[6nPE\\LIST.TXT");
 }
 
+// A stopped export takes back what it made: the per-area files of the areas
+// before (a new one removed, a rewritten one as it was), nothing left under
+// a hidden name.
 TEST_F(ExportTest, PerAreaFileThatCannotBeCreatedStopsTheExport) {
   bbs_.MakeDir("AREA1/SUB");
-  EXPECT_EQ(Export("SEND 1 3 TO *\\SUB\\X.TXT"), 5);
-  EXPECT_EQ(bbs_.ReadFile("AREA1/SUB/X.TXT"), Area1() + kCtrlZ);
+  bbs_.MakeDir("AREA2/SUB");
+  bbs_.WriteFile("AREA2/SUB/X.TXT", "an old export");
+  AddArea(2, "AREA2", "Second area");
+  EXPECT_EQ(Export("SEND 1 2 3 TO *\\SUB\\X.TXT"), 5);
+  EXPECT_FALSE(bbs_.Exists("AREA1/SUB/X.TXT"));
+  EXPECT_EQ(bbs_.ReadFile("AREA2/SUB/X.TXT"), "an old export");
+  EXPECT_EQ(NamesIn("AREA1/SUB"), std::set<std::string>{});
+  EXPECT_EQ(NamesIn("AREA2/SUB"), std::set<std::string>{"X.TXT"});
   EXPECT_NE(screen_->Written().find("\r\nSend Aborted: unable to open C:\\AREA3 \\SUB\\X.TXT\r\n"), std::string::npos);
 }
 
+// An area that cannot be loaded stops the export the same way: a new file
+// goes, an appended one is cut back to what it was.
 TEST_F(ExportTest, AreaThatCannotBeLoadedStopsTheExport) {
   settings.MaxDirEntries = 2;
   bbs_.WriteFile("AREA3/MORE.ZIP", "m");
   bbs_.WriteFile("AREA3/EXTRA.ZIP", "e");
   EXPECT_EQ(Export("SEND 1 3 5 TO LIST.TXT"), 6);
-  // Area 1 is written; the file is closed with what it holds.
-  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), Area1() + "\r\n");
+  EXPECT_FALSE(bbs_.Exists("LIST.TXT"));
+  EXPECT_EQ(NamesIn("").count("LIST.TXT"), 0u);
   EXPECT_NE(screen_->Written().find(" Exceeded Max Directory Entries - "), std::string::npos);
   EXPECT_NE(screen_->Written().find("\r\nError 1 Filling Area 3\r\n"), std::string::npos);
+
+  bbs_.WriteFile("LIST.TXT", "old\r\n\x1a");
+  InstallScreen("A");
+  EXPECT_EQ(Export("SEND 1 3 TO LIST.TXT"), 6);
+  EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), "old\r\n\x1a");
 }
 
 TEST_F(ExportTest, DestinationLosesTrailingBlanksAndTakesSlashes) {

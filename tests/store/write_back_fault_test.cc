@@ -296,6 +296,8 @@ class ExportFaults : public WriteBackFaultTest {
     area->AreaDescription = "The area";
     areas_.Slots[1] = std::move(area);
     std::filesystem::remove_all(bbs_.Host("AREA"));
+    // More lines than one write block holds, and room for all of them.
+    settings.MaxFbbsEntries = 2500;
     std::string catalogue;
     for (int i = 0; i < 2000; ++i) catalogue += "F" + std::to_string(i) + ".ZIP  a description\r\n";
     bbs_.WriteFile("AREA/FILES.BBS", catalogue);
@@ -331,11 +333,36 @@ TEST_F(ExportFaults, EveryFailurePointTakesBackWhatTheExportWrote) {
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status));
-      if (WEXITSTATUS(status) != 0) {
+      if (WEXITSTATUS(status) == 0) {
+        EXPECT_NE(bbs_.ReadFile(destination).find("F1999.ZIP"), std::string::npos);
+      } else {
         EXPECT_FALSE(bbs_.Exists("NEW.TXT"));
         EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), "an earlier export\r\n\x1a");
         EXPECT_EQ(Leftovers(""), std::vector<std::string>{});
       }
+    }
+  }
+}
+
+// A program killed at any point of an export to a new file leaves no part of
+// it under the file's name: the file is there whole, or not at all.
+TEST_F(ExportFaults, AKillAtAnyPointLeavesNoPartialNewFile) {
+  settings.BatchSend = true;
+  const std::string statement = "SEND 1 1 TO NEW.TXT";
+  auto points = PointsOf([&] { SetUpTree(); }, [&] { Export(statement); });
+  ASSERT_GE(points.size(), 2u);
+  std::string whole;
+  {
+    SetUpTree();
+    ASSERT_EQ(Export(statement), 0);
+    whole = bbs_.ReadFile("NEW.TXT");
+  }
+  for (const Point& point : points) {
+    SCOPED_TRACE(Trace(point, "crash"));
+    SetUpTree();
+    EXPECT_TRUE(CrashAt(point, [&] { Export(statement); }));
+    if (bbs_.Exists("NEW.TXT")) {
+      EXPECT_EQ(bbs_.ReadFile("NEW.TXT"), whole);
     }
   }
 }
