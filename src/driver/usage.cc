@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "driver/main_flow.h"
+#include "term/cp437.h"
+#include "term/shown_text.h"
 
 namespace kvl {
 namespace {
@@ -132,7 +134,9 @@ bool HandleLongOption(int argc, char** argv, int& exitCode) {
       return true;
     }
     if (arg.starts_with("--") && !IsKnownLongOption(arg)) {
-      Print("karvel: unknown option " + std::string(arg) + "; " + std::string(kUsageHint) + "\n", stderr);
+      // The word is the user's own: shown without any control it may hold.
+      const std::string line = "karvel: unknown option " + std::string(arg) + "; " + std::string(kUsageHint);
+      Print(PrintableLine(line, LocaleWritesUtf8()) + "\n", stderr);
       exitCode = kUsageError;
       return true;
     }

@@ -67,7 +67,8 @@ TEST(UsageTest, QuestionMarkPrintsTheUsage) {
 
 TEST(UsageTest, AnUnknownLongOptionIsAUsageErrorOnOneLine) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--verbose"}, {"L", "--HELP"}, {"--helpme", "--help"}, {"--"}, {"--quiet", "--Check"}}) {
+           {"--verbose"}, {"L", "--HELP"}, {"--helpme", "--help"}, {"--"}, {"--quiet", "--Check"},
+           {"--\x1b]0;title\x07"}}) {
     ::testing::internal::CaptureStderr();
     Outcome run = Handle(args);
     const std::string errors = ::testing::internal::GetCapturedStderr();
@@ -81,6 +82,10 @@ TEST(UsageTest, AnUnknownLongOptionIsAUsageErrorOnOneLine) {
     EXPECT_TRUE(run.handled) << word;
     EXPECT_EQ(run.exitCode, kUsageError) << word;
     EXPECT_EQ(run.output, "");
+    // Control bytes of the word are shown as dots.
+    for (char& c : word) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '.';
+    }
     EXPECT_EQ(errors, "karvel: unknown option " + word + "; karvel --help shows the usage\n");
   }
 }
