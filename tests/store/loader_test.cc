@@ -405,28 +405,56 @@ class LoaderLimitTest : public LoaderTest {
   }
 };
 
-TEST_F(LoaderLimitTest, ExactlyMaxDirEntriesFilesLoad) {
-  settings.MaxDirEntries = 5;
-  MakeFiles(5);
-  // The catalogue files do not count.
-  for (const char* name : {"FILES.BBS", "FILES.BAK", "DIR.BBS", "DIR.BAK"}) bbs_.WriteFile(std::string("AREA/") + name, "");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(listing->Count, 5);
-  EXPECT_EQ(screen_->Row(24), "");
-}
-
-TEST_F(LoaderLimitTest, OneFileMoreThanMaxDirEntriesFails) {
-  settings.MaxDirEntries = 5;
-  MakeFiles(6);
-  bbs_.WriteFile("AREA/FILES.BBS", "-- a comment\r\n");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(listing->Count, 0);
-  ExpectMessage(24, " Exceeded Max Directory Entries - use/revise KARVEL.CFG ", Error);
-  EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
+// Each limit at its bound and one past it: MAX DIR ENTRIES counts the
+// directory's files (the catalogue files do not count), MAX FBBS ENTRIES the
+// catalogue's lines and then the orphans. Past a limit the load fails with
+// its message and keeps the entries stored before the failure, and only
+// those.
+TEST_F(LoaderLimitTest, EachLimitLoadsAtItsBoundAndFailsOnePast) {
+  const std::string kTooManyFiles = " Exceeded Max Directory Entries - use/revise KARVEL.CFG ";
+  const std::string kTooManyLines = " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ";
+  const struct {
+    const char* what;
+    int maxDirEntries, maxFbbsEntries, files;
+    std::string catalogue;
+    int result, count;
+    std::string last;  // the last entry: a comment's text, or "ORPHAN" and a name
+    std::string message;
+  } cases[] = {
+      {"as many files as MAX DIR ENTRIES", 5, 1500, 5, "", 0, 5, "ORPHAN F104.ZIP", ""},
+      {"one file more", 5, 1500, 6, "-- a comment\r\n", 1, 0, "", kTooManyFiles},
+      {"as many lines as MAX FBBS ENTRIES", 5, 4, 2, Lines(2) + "-- one\r\n-- two\r\n", 0, 4, "-- two", ""},
+      {"one line more", 5, 4, 1, Lines(1) + "-- one\r\n-- two\r\n-- three\r\n-- four\r\n", 1, 4, "-- three",
+       kTooManyLines},
+      {"orphans up to the limit", 5, 4, 2, "-- one\r\n-- two\r\n", 0, 4, "ORPHAN F101.ZIP", ""},
+      {"orphans past the limit", 5, 4, 3, "-- one\r\n-- two\r\n", 1, 4, "ORPHAN F101.ZIP", kTooManyLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(bbs_.Host("AREA"));
+    InstallScreen();
+    settings.MaxDirEntries = static_cast<int16_t>(c.maxDirEntries);
+    settings.MaxFbbsEntries = static_cast<int16_t>(c.maxFbbsEntries);
+    MakeFiles(c.files);
+    for (const char* name : {"FILES.BAK", "DIR.BBS", "DIR.BAK"}) bbs_.WriteFile(std::string("AREA/") + name, "");
+    bbs_.WriteFile("AREA/FILES.BBS", c.catalogue);
+    int result = -1;
+    auto listing = Load("C:\\AREA", result);
+    EXPECT_EQ(result, c.result);
+    ASSERT_EQ(listing->Count, c.count);
+    if (c.count > 0) {
+      const FileEntry& last = listing->Entry(c.count);
+      EXPECT_EQ(last.Kind == EntryKind::Comment ? last.Text.str()
+                                                : (last.Kind == EntryKind::Orphan ? "ORPHAN " : "") + last.Name.str(),
+                c.last);
+    }
+    if (c.message.empty()) {
+      EXPECT_EQ(screen_->Row(24), "");
+    } else {
+      ExpectMessage(24, c.message, Error);
+      EXPECT_EQ(screen_->Fg(), test::ColorsOf(Normal).fg);
+    }
+  }
 }
 
 // A directory far over the limit is refused once the search has found one
@@ -441,30 +469,6 @@ TEST_F(LoaderLimitTest, ADirectoryFarOverTheLimitIsRefusedAtTheFirstFileTooMany)
   EXPECT_EQ(listing->Count, 0);
   ExpectMessage(24, " Exceeded Max Directory Entries - use/revise KARVEL.CFG ", Error);
   EXPECT_LE(dos::CallCount(dos::CountedCall::SearchStat), 6);
-}
-
-TEST_F(LoaderLimitTest, ExactlyMaxFbbsEntriesLinesLoad) {
-  settings.MaxFbbsEntries = 4;
-  MakeFiles(2);
-  bbs_.WriteFile("AREA/FILES.BBS", Lines(2) + "-- one\r\n-- two\r\n");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(listing->Count, 4);
-  EXPECT_EQ(listing->Entry(4).Text.str(), "-- two");
-}
-
-TEST_F(LoaderLimitTest, OneLineMoreThanMaxFbbsEntriesFails) {
-  settings.MaxFbbsEntries = 4;
-  MakeFiles(1);
-  bbs_.WriteFile("AREA/FILES.BBS", Lines(1) + "-- one\r\n-- two\r\n-- three\r\n-- four\r\n");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 1);
-  // The entries stored before the failure stay, and only those.
-  ASSERT_EQ(listing->Count, 4);
-  EXPECT_EQ(listing->Entry(4).Text.str(), "-- three");
-  ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
 }
 
 // A catalogue of more bytes than MAX FBBS ENTRIES lines of 255 characters
@@ -497,28 +501,6 @@ TEST_F(LoaderLimitTest, ACatalogueTooLargeForItsLinesIsRefusedUnread) {
     EXPECT_EQ(result, 1) << sparse;
     ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
   }
-}
-
-TEST_F(LoaderLimitTest, OrphansPastTheLimitFail) {
-  settings.MaxFbbsEntries = 4;
-  MakeFiles(3);
-  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 1);
-  ASSERT_EQ(listing->Count, 4);
-  EXPECT_EQ(listing->Entry(4).Kind, EntryKind::Orphan);
-  ExpectMessage(24, " Exceeded Max FILES.BBS Entries - use/revise KARVEL.CFG ", Error);
-}
-
-TEST_F(LoaderLimitTest, OrphansUpToTheLimitLoad) {
-  settings.MaxFbbsEntries = 4;
-  MakeFiles(2);
-  bbs_.WriteFile("AREA/FILES.BBS", "-- one\r\n-- two\r\n");
-  int result = -1;
-  auto listing = Load("C:\\AREA", result);
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(listing->Count, 4);
 }
 
 // --- a catalogue that cannot be read ---------------------------------------
