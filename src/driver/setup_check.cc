@@ -360,7 +360,9 @@ int RunSetUpCheck() {
 
   UseTerminal(MakeTextTerminal(STDOUT_FILENO));
   Line(std::string("KARVEL Version ") + kVersion + ": set-up check (nothing is changed)");
-  Line("Checked as: " + dos::RunningUser() + ", who must be the user the door or cron job runs as");
+  Line("Checked as: " + dos::RunningUser() +
+       (dos::RunningAsRoot() ? ": root may write where the door's user may not; check as that user"
+                       : ", who must be the user the door or cron job runs as"));
   Problems problems;
   if (report.drivesReady) {
     ReportDrives();

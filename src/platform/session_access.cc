@@ -114,4 +114,6 @@ std::string RunningUser() {
   return std::string(entry != nullptr ? entry->pw_name : "uid") + " (uid " + std::to_string(uid) + ")";
 }
 
+bool RunningAsRoot() { return geteuid() == 0; }
+
 }  // namespace kvl::dos

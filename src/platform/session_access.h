@@ -18,5 +18,7 @@ std::string SessionAccessProblem(const std::string& dosDir, const std::vector<st
 
 // The user the program runs as: "nobody (uid 65534)".
 std::string RunningUser();
+// True when that is root, whom permission bits do not stop.
+bool RunningAsRoot();
 
 }  // namespace kvl::dos
