@@ -165,6 +165,24 @@ TEST(SystemBbsSessionTest, EditedDescriptionIsWrittenToDirBbsAndShownInTheMenu) 
   EXPECT_EQ(session.Wait(), 0);
 }
 
+// Ctrl-A adopts every orphan it can, and says once why one stays: a line
+// for "@NOTE.TXT" would read back as a comment.
+TEST_F(SessionTest, AnOrphanThatCannotBeAdoptedIsExplained) {
+  bbs_.WriteFile("FILES/NEW/@NOTE.TXT", "note");
+  ProgramSession session({}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("3\r"));
+  ASSERT_TRUE(session.Send("\x01"));
+  EXPECT_EQ(session.Screen().RowTrimmed(24),
+            "@NOTE.TXT not adopted: it would read back as a comment  press any key ...")
+      << session.Screen().Dump();
+  ASSERT_TRUE(session.Send(" "));
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"),
+            "LISTED.ZIP   Listed upload\r\nSTRAY1.ZIP   \r\nSTRAY2.ZIP   \r\n\x1a");
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
 TEST_F(SessionTest, HangingUpInTheMenuEndsWithCallerGone) {
   ProgramSession session({}, Env(), StartDir());
   ASSERT_TRUE(session.WaitForKeyWait());

@@ -1,11 +1,14 @@
 // A and Ctrl-A: orphans become listed files and listed files become orphans.
 // Only the listing changes; the disk is not touched, and FILES.BBS follows
 // when the area is written back. An orphan whose name would read back as a
-// comment line (ListableName) cannot be listed and stays an orphan. Under
+// comment line (ListableName) cannot be listed and stays an orphan; row 24
+// says so once after the command. Under
 // USE DIZ an adopted archive takes the description it carries.
 #include "editor/commands/adopt.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
@@ -35,6 +38,35 @@ void RedrawIfOnPage(EditorState& state, int line) {
   if (IsOnPage(state, line)) DrawFileEntry(state, line, RowOf(state, line));
 }
 
+// Orphans a command could not adopt: their names start with a character
+// that makes a FILES.BBS line a comment. Told once, after the command.
+class Refused {
+ public:
+  void Add(const FileEntry& entry) {
+    if (count_++ == 0) firstName_ = entry.Name.str();
+  }
+  void Tell() const {
+    if (count_ == 0) return;
+    constexpr std::string_view kKey = "  press any key ... ";
+    std::string text = firstName_ + " not adopted: it would read back as a comment";
+    if (count_ > 1) {
+      text = std::to_string(count_) + " files not adopted: they would read back as comments";
+    } else if (text.size() + kKey.size() > 79) {
+      text = "1 file not adopted: it would read back as a comment";
+    }
+    GotoXY(1, 24);
+    SetColor(Special);
+    ClearEol();
+    Write(text + std::string(kKey));
+    WaitForAnyKey();
+    SetColor(Normal);
+  }
+
+ private:
+  int count_ = 0;
+  std::string firstName_;
+};
+
 }  // namespace
 
 void AdoptAbandon(EditorState& state) {
@@ -48,11 +80,15 @@ void AdoptAbandon(EditorState& state) {
 
   const int first = std::max(range.First, 1);
   const int last = std::min(range.Last, listing.Count);
+  Refused refused;
   for (int i = first; i <= last; ++i) {
     FileEntry* entry = listing.Slots[i].get();
     if (entry == nullptr || !(range.ByRange || entry->Marked)) continue;
     if (entry->Kind == EntryKind::Orphan) {
-      if (!ListableName(entry->Name)) continue;
+      if (!ListableName(entry->Name)) {
+        refused.Add(*entry);
+        continue;
+      }
       Adopt(state, *entry);
     } else if (entry->Kind == EntryKind::Present) {
       Abandon(*entry);
@@ -62,17 +98,24 @@ void AdoptAbandon(EditorState& state) {
     listing.Changed = true;
     RedrawIfOnPage(state, i);
   }
+  refused.Tell();
 }
 
 void AdoptAllOrphans(EditorState& state) {
   AreaListing& listing = state.Listing;
+  Refused refused;
   for (int i = 1; i <= listing.Count; ++i) {
     FileEntry* entry = listing.Slots[i].get();
-    if (entry == nullptr || entry->Kind != EntryKind::Orphan || !ListableName(entry->Name)) continue;
+    if (entry == nullptr || entry->Kind != EntryKind::Orphan) continue;
+    if (!ListableName(entry->Name)) {
+      refused.Add(*entry);
+      continue;
+    }
     Adopt(state, *entry);
     RedrawIfOnPage(state, i);
     listing.Changed = true;
   }
+  refused.Tell();
 }
 
 }  // namespace kvl

@@ -148,6 +148,26 @@ TEST_F(AdoptTest, NamesThatWouldReadAsCommentsStayOrphans) {
   EXPECT_EQ(listing->Entry(4).Kind, EntryKind::Present);
 }
 
+// Each adopt that leaves such an orphan says why, once, on row 24, and waits
+// for a key: with the name when it is one, with the count when more.
+TEST_F(AdoptTest, AnOrphanThatCannotBeAdoptedIsExplainedOnce) {
+  AddFileOnDisk(EntryKind::Orphan, "@NOTE.TXT", "Orphan");
+  AddFileOnDisk(EntryKind::Orphan, "-READ.ME", "Orphan");
+  AddFileOnDisk(EntryKind::Orphan, "STRAY.ARC", "Orphan");
+  const std::string one = "@NOTE.TXT not adopted: it would read back as a comment  press any key ... ";
+  const std::string more = "2 files not adopted: they would read back as comments  press any key ... ";
+  std::string output = Adopt("1\r ");
+  EXPECT_NE(output.find(one), std::string::npos) << output;
+  EXPECT_EQ(output.find(more), std::string::npos);
+  output = AdoptAll();
+  EXPECT_NE(output.find(more), std::string::npos) << output;
+  EXPECT_EQ(output.find("not adopted"), output.rfind("not adopted")) << "said once";
+  EXPECT_EQ(listing->Entry(3).Kind, EntryKind::Present);
+  // Nothing to say when every orphan taken could be adopted.
+  output = Adopt("3\r");
+  EXPECT_EQ(output.find("not adopted"), std::string::npos) << output;
+}
+
 // Under USE DIZ an adopted archive shows the description it carries at once;
 // abandoning it and adopting it again reads it again.
 TEST_F(AdoptTest, UseDizTakesTheArchivesDescription) {
