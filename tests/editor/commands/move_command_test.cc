@@ -21,6 +21,7 @@
 #include "store/loader.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"
+#include "support/two_areas.h"
 #include "term/terminal.h"
 
 namespace kvl::test {
@@ -28,15 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOne = 1, kTwo = 2, kEmptySlot = 3, kAlias = 4;
-
-std::unique_ptr<AreaRecord> MakeArea(const char* parent, const char* name) {
-  auto area = std::make_unique<AreaRecord>();
-  area->ParentPath = parent;
-  area->DirName = name;
-  area->AreaDescription = name;
-  return area;
-}
+constexpr int kEmptySlot = 3, kAlias = 4;
 
 int Occurrences(std::string_view text, std::string_view needle) {
   int count = 0;
@@ -73,25 +66,13 @@ class HesitantTerminal : public Terminal {
 
 // Area 1 C:\FILES\ONE is edited; area 2 C:\FILES\TWO; slot 3 is empty; area
 // 4 names area 1's directory in other letters.
-class MoveCommandTest : public ::testing::Test {
+class MoveCommandTest : public TwoAreasTest {
  protected:
+  MoveCommandTest() : TwoAreasTest(/*withDriveD=*/false, 4) {}
   void SetUp() override {
-    settings = Settings{};
-    bbs = std::make_unique<TempBbs>();
-    bbs->MakeDir("FILES/ONE");
-    bbs->MakeDir("FILES/TWO");
-    areas.Reset(4);
-    areas.Slots[kOne] = MakeArea("C:\\FILES\\", "ONE");
-    areas.Slots[kTwo] = MakeArea("C:\\FILES\\", "TWO");
+    TwoAreasTest::SetUp();
     areas.Slots[kAlias] = MakeArea("c:\\files\\", "one");
   }
-  void TearDown() override {
-    bbs.reset();
-    settings = Settings{};
-  }
-
-  static std::string One(const std::string& name) { return "FILES/ONE/" + name; }
-  static std::string Two(const std::string& name) { return "FILES/TWO/" + name; }
 
   // A listing of comment lines " A", " B", ...
   void Letters(const std::string& letters) {
@@ -115,11 +96,7 @@ class MoveCommandTest : public ::testing::Test {
     bbs->WriteFile(One("FILES.BBS"), " about\r\nA.ZIP  Alpha\r\nM.ZIP  Gone\r\n");
     bbs->WriteFile(One("A.ZIP"), "A");
     bbs->WriteFile(One("O.ZIP"), "O");
-    listing = std::make_unique<AreaListing>(50);
-    listing->AreaNumber = kOne;
-    int result = -1;
-    LoadArea(*listing, "C:\\FILES\\ONE", result);
-    ASSERT_EQ(result, 0);
+    LoadOne(50);
   }
 
   // Runs a command on the keys; the screen gets the output.
@@ -137,13 +114,6 @@ class MoveCommandTest : public ::testing::Test {
     });
     screen.Feed(output);
   }
-
-  std::unique_ptr<TempBbs> bbs;
-  AreaTable areas;
-  std::unique_ptr<AreaListing> listing;
-  std::string output;
-  VtScreen screen;
-  bool redrawn = false;
 };
 
 TEST_F(MoveCommandTest, ReorderPutsTheChosenEntriesInFrontOfTheTargetLine) {

@@ -32,6 +32,7 @@
 #include "support/ordinary_user.h"
 #include "support/screen.h"
 #include "support/temp_bbs.h"
+#include "support/two_areas.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
 
@@ -41,38 +42,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kJune1995 = 0x1ECF528F;  // 06/15/95 10:20:30
-constexpr int kOne = 1, kTwo = 2, kOnD = 3;
-
-std::unique_ptr<AreaRecord> MakeArea(const char* parent, const char* name) {
-  auto area = std::make_unique<AreaRecord>();
-  area->ParentPath = parent;
-  area->DirName = name;
-  area->AreaDescription = name;
-  return area;
-}
+constexpr int kOnD = 3;
 
 // Area 1 is C:\FILES\ONE (the one edited), area 2 C:\FILES\TWO on the same
 // drive, area 3 D:\TARGET on another drive.
-class TransferTest : public ::testing::Test {
+class TransferTest : public TwoAreasTest {
  protected:
+  TransferTest() : TwoAreasTest(/*withDriveD=*/true, 4) {}
   void SetUp() override {
-    settings = Settings{};
-    bbs = std::make_unique<TempBbs>(/*withDriveD=*/true);
-    bbs->MakeDir("FILES/ONE");
-    bbs->MakeDir("FILES/TWO");
+    TwoAreasTest::SetUp();
     fs::create_directories(OnD(""));
-    areas.Reset(4);
-    areas.Slots[kOne] = MakeArea("C:\\FILES\\", "ONE");
-    areas.Slots[kTwo] = MakeArea("C:\\FILES\\", "TWO");
     areas.Slots[kOnD] = MakeArea("D:\\", "TARGET");
   }
-  void TearDown() override {
-    bbs.reset();
-    settings = Settings{};
-  }
-
-  static std::string One(const std::string& name) { return "FILES/ONE/" + name; }
-  static std::string Two(const std::string& name) { return "FILES/TWO/" + name; }
   std::string OnD(const std::string& name) const { return bbs->RootD() + "/TARGET/" + name; }
   std::string ReadOnD(const std::string& name) const {
     std::ifstream in(OnD(name), std::ios::binary);
@@ -85,13 +66,7 @@ class TransferTest : public ::testing::Test {
   }
 
   // Loads area 1 from disk.
-  void Load() {
-    listing = std::make_unique<AreaListing>(200);
-    listing->AreaNumber = kOne;
-    int result = -1;
-    LoadArea(*listing, "C:\\FILES\\ONE", result);
-    ASSERT_EQ(result, 0);
-  }
+  void Load() { LoadOne(200); }
 
   // Runs the transfer from area 1 with the keys typed ahead.
   int Run(int first, int last, int target, bool keep, bool byRange = true, const std::string& keys = "") {
@@ -163,12 +138,6 @@ class TransferTest : public ::testing::Test {
     return packed;
   }
 
-  std::unique_ptr<TempBbs> bbs;
-  AreaTable areas;
-  std::unique_ptr<AreaListing> listing;
-  std::string output;
-  VtScreen screen;
-  bool redrawn = false;
   int currentLine = 0;
 };
 
