@@ -97,6 +97,19 @@ inline std::string FileName(int i) {
   return name;
 }
 
+// How the files of a tree are named: as a DOS tree names them, or as a
+// Linux tree does (lower case, no 8.3 form: 29 bytes, several points; seen
+// under LONG NAMES only).
+enum class TreeNames { Dos, Long };
+
+inline std::string LongFileName(int i) {
+  char name[40];
+  std::snprintf(name, sizeof name, "upload-%07d.release.tar.gz", i);
+  return name;
+}
+
+inline std::string FileName(int i, TreeNames names) { return names == TreeNames::Long ? LongFileName(i) : FileName(i); }
+
 inline void WriteWhole(const std::string& path, const std::string& bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Die("cannot create a file of the tree");
@@ -121,11 +134,13 @@ inline std::string ReadWhole(const std::string& path) {
 // An area of `files` empty files with the dates of ten years of uploads
 // (about one every three hours), and a FILES.BBS of `lines` lines: the
 // first name the files in the reverse of directory order, the rest name
-// files that are missing. Names are the upper-case names of a DOS tree. The
+// files that are missing. Names are the upper-case names of a DOS tree, or
+// the long lower-case names of a Linux tree (TreeNames::Long). The
 // files are made in an order unrelated to their names, as uploads come: a
 // tree made in name order would give stats in name order an advantage (the
 // inodes lie in that order) that no real area has.
-inline void MakeArea(const std::string& hostDir, int files, int lines, int first = 0) {
+inline void MakeArea(const std::string& hostDir, int files, int lines, int first = 0,
+                     TreeNames names = TreeNames::Dos) {
   mkdir(hostDir.c_str(), 0777);
   const time_t base = 1420070400;  // 2015-01-01
   std::vector<int> order(static_cast<std::size_t>(files));
@@ -136,7 +151,7 @@ inline void MakeArea(const std::string& hostDir, int files, int lines, int first
     std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>((seed >> 33) % (i + 1))]);
   }
   for (int i : order) {
-    const std::string path = hostDir + "/" + FileName(first + i);
+    const std::string path = hostDir + "/" + FileName(first + i, names);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) Die("cannot create a file of an area");
     const struct timespec times[2] = {{base + (first + i) * 9973L, 0}, {base + (first + i) * 9973L, 0}};
@@ -146,7 +161,7 @@ inline void MakeArea(const std::string& hostDir, int files, int lines, int first
   std::string catalogue;
   for (int n = 0; n < lines; ++n) {
     const int file = n < files ? first + files - 1 - n : first + files + n;
-    catalogue += FileName(file) + "  Description of file number " + std::to_string(file) + ", some text\r\n";
+    catalogue += FileName(file, names) + "  Description of file number " + std::to_string(file) + ", some text\r\n";
   }
   WriteWhole(hostDir + "/FILES.BBS", catalogue);
 }

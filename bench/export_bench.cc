@@ -1,5 +1,6 @@
 // Batch export: one area of 4,000, 16,000 and 32,000 files and lines, and
-// 256 areas of 1,500 files and lines, exported into one file as a SEND from
+// 256 areas of 1,500 files and lines, and a Linux tree of 16,000 and 32,000
+// long names under LONG NAMES, exported into one file as a SEND from
 // the command line does (each area loaded: directory and FILES.BBS merged).
 // The floor reads every directory entry and stats it, reads each FILES.BBS
 // and writes the same bytes the export wrote into a new file.
@@ -26,10 +27,13 @@ struct Row {
   std::string label;
   int areas = 0;
   int entries = 0;
+  TreeNames names = TreeNames::Dos;  // Long: a Linux tree, exported under LONG NAMES
 };
 
 Paired Measure(const kvl::test::TempBbs& bbs, const Row& row, int repetitions) {
-  const std::string parent = "E" + std::to_string(row.areas) + "_" + std::to_string(row.entries);
+  const bool longNames = row.names == TreeNames::Long;
+  const std::string parent =
+      "E" + std::to_string(row.areas) + "_" + std::to_string(row.entries) + (longNames ? "L" : "");
   mkdir(bbs.Host(parent).c_str(), 0777);
   kvl::AreaTable areas;
   areas.Reset(row.areas);
@@ -37,7 +41,7 @@ Paired Measure(const kvl::test::TempBbs& bbs, const Row& row, int repetitions) {
   for (int a = 1; a <= row.areas; ++a) {
     char name[16];
     std::snprintf(name, sizeof name, "A%04d", a);
-    MakeArea(bbs.Host(parent + "/" + name), row.entries, row.entries);
+    MakeArea(bbs.Host(parent + "/" + name), row.entries, row.entries, 0, row.names);
     auto record = std::make_unique<kvl::AreaRecord>();
     record->ParentPath = "C:\\" + parent + "\\";
     record->DirName = name;
@@ -50,6 +54,7 @@ Paired Measure(const kvl::test::TempBbs& bbs, const Row& row, int repetitions) {
 
   kvl::settings = kvl::Settings{};
   kvl::settings.BatchSend = true;
+  kvl::settings.LongNames = longNames;
   kvl::settings.MaxDirEntries = static_cast<int16_t>(row.entries);
   kvl::settings.MaxFbbsEntries = static_cast<int16_t>(row.entries);
   kvl::AreaListing listing(kvl::settings.MaxFbbsEntries);
@@ -86,7 +91,9 @@ int main(int argc, char** argv) {
   const std::vector<Row> rows = {{"1 x 4,000", 1, 4000},
                                  {"1 x 16,000", 1, 16000},
                                  {"1 x 32,000", 1, 32000},
-                                 {"256 x 1,500", 256, 1500}};
+                                 {"256 x 1,500", 256, 1500},
+                                 {"1 x 16,000 long names", 1, 16000, TreeNames::Long},
+                                 {"1 x 32,000 long names", 1, 32000, TreeNames::Long}};
   for (const Row& row : rows) PrintRow(row.label, Measure(bbs, row, repetitions));
   return 0;
 }

@@ -57,7 +57,7 @@ struct Child {
 std::string warmUpFolder;
 
 // Runs a load in a child and reads back what it measured.
-Child LoadInChild(const std::string& folder, int limit) {
+Child LoadInChild(const std::string& folder, int limit, bool longNames = false) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) Die("pipe");
   const pid_t pid = fork();
@@ -66,6 +66,7 @@ Child LoadInChild(const std::string& folder, int limit) {
     Child child;
     kvl::settings.MaxDirEntries = static_cast<int16_t>(limit);
     kvl::settings.MaxFbbsEntries = static_cast<int16_t>(limit);
+    kvl::settings.LongNames = longNames;
     kvl::AreaListing listing(kvl::settings.MaxFbbsEntries);
     int warmed = -1;
     kvl::LoadArea(listing, warmUpFolder, warmed);
@@ -90,11 +91,12 @@ Child LoadInChild(const std::string& folder, int limit) {
   return child;
 }
 
-// The floor's memory: the catalogue's bytes and every file name (12 bytes).
-long FloorBytes(const std::string& hostDir, int files) {
+// The floor's memory: the catalogue's bytes and every file name's bytes (12
+// a DOS name, 29 a long one of the bench's Linux tree).
+long FloorBytes(const std::string& hostDir, int files, TreeNames names) {
   struct stat info {};
   stat((hostDir + "/FILES.BBS").c_str(), &info);
-  return static_cast<long>(info.st_size) + 12L * files;
+  return static_cast<long>(info.st_size) + static_cast<long>(FileName(0, names).size()) * files;
 }
 
 }  // namespace
@@ -111,28 +113,33 @@ int main(int argc, char** argv) {
   warmUpFolder = "C:\\warm";
   std::printf("memory_bench: peak resident size of one load, medians of %d runs, each in its own process\n",
               repetitions);
-  std::printf("floor: KARVEL's own size at its menu (%ld KiB) + FILES.BBS bytes + 12 bytes a file name\n", ownKiB);
+  std::printf("floor: KARVEL's own size at its menu (%ld KiB) + FILES.BBS bytes + the file names' bytes (12 a DOS "
+              "name, 29 a long one; \"long\": a Linux tree under LONG NAMES)\n",
+              ownKiB);
   std::printf("%-22s | %10s %10s %10s | %7s | %5s\n", "files and lines", "load KiB", "peak KiB", "floor KiB", "ratio",
               "B/entry");
-  for (int entries : {4000, 16000, 32000}) {
-    const std::string dir = "M" + std::to_string(entries);
-    MakeArea(bbs.Host(dir), entries, entries);
-    std::vector<double> ratios, peaks, bases, floors;
-    for (int i = 0; i < repetitions; ++i) {
-      const Child child = LoadInChild("C:\\" + dir, entries);
-      if (child.result != 0) Die("load failed");
-      const double grown = static_cast<double>(child.peakKiB - child.baseKiB);
-      const double floorKiB = static_cast<double>(ownKiB) + FloorBytes(bbs.Host(dir), entries) / 1024.0;
-      ratios.push_back((static_cast<double>(ownKiB) + grown) / floorKiB);
-      peaks.push_back(static_cast<double>(ownKiB) + grown);
-      bases.push_back(grown);
-      floors.push_back(floorKiB);
+  for (const TreeNames names : {TreeNames::Dos, TreeNames::Long}) {
+    for (int entries : {4000, 16000, 32000}) {
+      const bool longNames = names == TreeNames::Long;
+      const std::string dir = "M" + std::to_string(entries) + (longNames ? "L" : "");
+      MakeArea(bbs.Host(dir), entries, entries, 0, names);
+      std::vector<double> ratios, peaks, bases, floors;
+      for (int i = 0; i < repetitions; ++i) {
+        const Child child = LoadInChild("C:\\" + dir, entries, longNames);
+        if (child.result != 0) Die("load failed");
+        const double grown = static_cast<double>(child.peakKiB - child.baseKiB);
+        const double floorKiB = static_cast<double>(ownKiB) + FloorBytes(bbs.Host(dir), entries, names) / 1024.0;
+        ratios.push_back((static_cast<double>(ownKiB) + grown) / floorKiB);
+        peaks.push_back(static_cast<double>(ownKiB) + grown);
+        bases.push_back(grown);
+        floors.push_back(floorKiB);
+      }
+      const double perEntry = Median(bases) * 1024.0 / entries;
+      std::printf("%-22s | %10.0f %10.0f %10.0f | %6.2fx | %5.0f\n",
+                  (std::to_string(entries) + " x " + std::to_string(entries) + (longNames ? " long" : "")).c_str(),
+                  Median(bases), Median(peaks), Median(floors), Median(ratios), perEntry);
+      std::fflush(stdout);
     }
-    const double perEntry = Median(bases) * 1024.0 / entries;
-    std::printf("%-22s | %10.0f %10.0f %10.0f | %6.2fx | %5.0f\n",
-                (std::to_string(entries) + " x " + std::to_string(entries)).c_str(), Median(bases), Median(peaks),
-                Median(floors), Median(ratios), perEntry);
-    std::fflush(stdout);
   }
 
   // The refusal: 128,000 files against a limit of 32,000.

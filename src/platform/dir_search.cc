@@ -159,7 +159,7 @@ uint32_t BigEndian32(const char* bytes) {
 // One name the search has read: the upper-case name (of a long name its
 // first 12 bytes) as two integers that compare as its bytes do, its host
 // spelling (an 8.3 name is at most 12 bytes; a long name is kept beside the
-// hits and its number held here) and what the directory entry says of its
+// hits and its place held here) and what the directory entry says of its
 // type. Everything travels with the record, so that the sorted records are
 // read in order.
 struct Hit {
@@ -241,9 +241,13 @@ class Search {
   void Add(const DosKey& key, std::string_view host, uint8_t type, bool isLong) {
     Hit hit{BigEndian64(key.upper), BigEndian32(key.upper + 8), static_cast<uint8_t>(host.size()), type, isLong, {}};
     if (isLong) {
-      const auto number = static_cast<uint32_t>(longHosts_.size());
-      longHosts_.emplace_back(host);
-      std::memcpy(hit.host, &number, sizeof number);
+      // Kept in one buffer: the spelling with a closing NUL for the stat,
+      // then the name in capitals, which orders names that begin alike.
+      const auto offset = static_cast<uint32_t>(longHosts_.size());
+      longHosts_.append(host);
+      longHosts_.push_back('\0');
+      for (const char c : host) longHosts_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+      std::memcpy(hit.host, &offset, sizeof offset);
     } else {
       std::memcpy(hit.host, host.data(), host.size());
     }
@@ -253,23 +257,35 @@ class Search {
 
   std::string_view Host(const Hit& hit) const {
     if (!hit.isLong) return std::string_view(hit.host, hit.length);
-    uint32_t number;
-    std::memcpy(&number, hit.host, sizeof number);
-    return longHosts_[number];
+    uint32_t offset;
+    std::memcpy(&offset, hit.host, sizeof offset);
+    return std::string_view(longHosts_.data() + offset, hit.length);
+  }
+
+  // A long hit's name in capitals.
+  std::string_view Capitals(const Hit& hit) const {
+    uint32_t offset;
+    std::memcpy(&offset, hit.host, sizeof offset);
+    return std::string_view(longHosts_.data() + offset + hit.length + 1, hit.length);
+  }
+
+  // Two hits of one key in capitals: 0 when they are one name (8.3 names of
+  // one key are; long names that begin alike need the rest compared).
+  int CompareCapitals(const Hit& a, const Hit& b) const {
+    if (!a.isLong && !b.isLong) return 0;
+    if (a.isLong && b.isLong) return Capitals(a).compare(Capitals(b));
+    return CompareIgnoringCase(Host(a), Host(b));
   }
 
   // Two hits of one key: the same 8.3 name, or long names that begin alike.
   bool SameName(const Hit& a, const Hit& b) const {
-    if (a.high != b.high || a.low != b.low) return false;
-    return (!a.isLong && !b.isLong) || CompareIgnoringCase(Host(a), Host(b)) == 0;
+    return a.high == b.high && a.low == b.low && CompareCapitals(a, b) == 0;
   }
 
   // Hits of one key: by the whole name in capitals (long names that begin
   // alike), then by host spelling in byte order.
   int CompareHosts(const Hit& a, const Hit& b) const {
-    if (a.isLong || b.isLong) {
-      if (const int order = CompareIgnoringCase(Host(a), Host(b)); order != 0) return order;
-    }
+    if (const int order = CompareCapitals(a, b); order != 0) return order;
     return Host(a).compare(Host(b));
   }
 
@@ -293,11 +309,13 @@ class Search {
       const Hit& hit = hits_[i];
       if (i > 0 && SameName(hits_[i - 1], hit)) continue;
       if (NeverAFile(hit.type)) continue;
-      const std::string host(Host(hit));
+      // An 8.3 name is copied to have its NUL; a long one has it in the buffer.
+      const std::string shortHost(hit.isLong ? std::string_view() : Host(hit));
+      const std::string_view host = hit.isLong ? Host(hit) : std::string_view(shortHost);
       struct stat info;
       detail::CountCall(static_cast<int>(CountedCall::SearchStat));
-      if (fstatat(dirfd(dir_), host.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-      found(std::string_view(host), hit.isLong, info);
+      if (fstatat(dirfd(dir_), host.data(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+      found(host, hit.isLong, info);
     }
   }
 
@@ -316,7 +334,7 @@ class Search {
   const SearchLimit* limit_;
   const bool longNames_;
   std::vector<Hit> hits_;
-  std::vector<std::string> longHosts_;
+  std::string longHosts_;  // the long names read, each spelled and in capitals
   bool sorted_ = true;
 };
 

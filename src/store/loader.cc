@@ -74,6 +74,17 @@ FileEntry* AddEntry(AreaListing& listing) {
   return entry;
 }
 
+// An entry's spelling of a file of the directory: a long name as it is held
+// (no copy in between), an 8.3 name from its letters' case.
+void SetSpelling(FileEntry& entry, const dos::DirEntry& file) {
+  if (file.IsLong()) {
+    // A line that spells the name as the disk does keeps its own copy.
+    if (std::string_view(entry.Spelling) != std::string_view(file.name)) entry.Spelling = std::string_view(file.name);
+  } else {
+    entry.Spelling = file.HostName();
+  }
+}
+
 // The files of the directory, in search order, that can become entries. A
 // matched slot is marked taken, which takes it out of the orphan pass.
 struct DirectoryTable {
@@ -147,7 +158,7 @@ int ReadCatalogue(dos::TextReader& reader, AreaListing& listing, DirectoryTable&
     }
     dos::DirEntry& file = table.slots[slot];
     entry->Kind = EntryKind::Present;
-    entry->Spelling = file.HostName();
+    SetSpelling(*entry, file);
     entry->Size = file.size;
     entry->FileTime = file.time;
     table.taken[slot] = true;
@@ -168,11 +179,14 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table, const std::str
     FileEntry* entry = AddEntry(listing);
     if (entry == nullptr) return 1;
     if (file.IsLong()) {
-      entry->Name = DosUpperCase(file.name);
+      char upper[FileName::kMaxLength];
+      const std::string_view name = file.name;
+      for (std::size_t i = 0; i < name.size(); ++i) upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+      entry->Name = std::string_view(upper, name.size());
     } else {
       entry->Name = file.name;
     }
-    entry->Spelling = file.HostName();
+    SetSpelling(*entry, file);
     entry->Size = file.size;
     entry->FileTime = file.time;
     // A name that would read back as a comment line stays an orphan.

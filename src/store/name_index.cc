@@ -35,11 +35,19 @@ uint32_t HashOf(std::string_view name) {
 
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-// Equal bytes, or equal but for the case of ASCII letters.
+// Equal bytes, or equal but for the case of ASCII letters (eight bytes at a
+// time in capitals, then the rest).
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a == b) return true;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, a.data() + i, 8);
+    std::memcpy(&wb, b.data() + i, 8);
+    if (InCapitals(wa) != InCapitals(wb)) return false;
+  }
+  for (; i < a.size(); ++i) {
     if (Capital(a[i]) != Capital(b[i])) return false;
   }
   return true;
