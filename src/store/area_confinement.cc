@@ -38,21 +38,32 @@ AreaConfinement::AreaConfinement(const AreaTable& areas) {
     // With its backslash, a root area's "C:" is the root, not the drive's
     // current directory.
     const std::string resolved = dos::ResolvedDosPath(area->Folder() + "\\");
-    if (!resolved.empty()) folders_.push_back(DosUpperCase(WithoutTrailingBackslash(resolved)));
+    if (resolved.empty()) continue;
+    folders_.push_back(DosUpperCase(WithoutTrailingBackslash(resolved)));
+    areaFolders_.push_back(area->Folder());
   }
 }
 
 bool AreaConfinement::IsAreaFolder(const std::string& resolvedDirectory) const {
-  const std::string upper = DosUpperCase(WithoutTrailingBackslash(resolvedDirectory));
-  return std::find(folders_.begin(), folders_.end(), upper) != folders_.end();
+  return AreaOfFolder(resolvedDirectory) >= 0;
 }
 
-bool AreaConfinement::Holds(const std::string& dosPath) const {
+int AreaConfinement::AreaOfFolder(const std::string& resolvedDirectory) const {
+  const std::string upper = DosUpperCase(WithoutTrailingBackslash(resolvedDirectory));
+  const auto found = std::find(folders_.begin(), folders_.end(), upper);
+  return found == folders_.end() ? -1 : static_cast<int>(found - folders_.begin());
+}
+
+bool AreaConfinement::Holds(const std::string& dosPath) const { return !InArea(dosPath).empty(); }
+
+std::string AreaConfinement::InArea(const std::string& dosPath) const {
   const std::string resolved = dos::ResolvedDosPath(dosPath);
-  if (resolved.empty()) return false;
+  if (resolved.empty()) return "";
   std::string directory, name;
   Split(resolved, directory, name);
-  return !name.empty() && IsAreaFolder(directory);
+  const int area = name.empty() ? -1 : AreaOfFolder(directory);
+  if (area < 0) return "";
+  return areaFolders_[static_cast<std::size_t>(area)] + "\\" + name;
 }
 
 bool AreaConfinement::IsAreaCatalogue(const std::string& dosPath) const {

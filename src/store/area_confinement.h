@@ -19,6 +19,12 @@ class AreaConfinement {
   // True when a DOS path, once its links are resolved, names an entry
   // directly inside one of the areas' directories (a free name included).
   bool Holds(const std::string& dosPath) const;
+  // The same path through the area's own folder ("C:\FILES\MAIN\LIST.TXT"
+  // for a path through a link to that directory), "" when it names no
+  // entry directly inside an area's directory. Written through it, a file
+  // lands in the area's directory as the start-up check found it (held),
+  // whatever the path first given names by then.
+  std::string InArea(const std::string& dosPath) const;
   // True when the resolved path is one of the catalogues or temporary files
   // of an area (FILES.BBS, FILES.BAK, DIR.BBS, DIR.BAK, the writers'
   // temporary names, in any case): no export may write there.
@@ -27,7 +33,10 @@ class AreaConfinement {
  private:
   // True for the resolved directory of an area.
   bool IsAreaFolder(const std::string& resolvedDirectory) const;
+  // The index of the area whose resolved directory that is, or -1.
+  int AreaOfFolder(const std::string& resolvedDirectory) const;
   std::vector<std::string> folders_;  // resolved, upper case, no trailing backslash
+  std::vector<std::string> areaFolders_;  // each area's Folder(), as folders_
 };
 
 // How far the caller's reads of an area's files reach: anywhere with sysop

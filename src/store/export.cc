@@ -69,6 +69,15 @@ class Destinations {
     if (settings.Sysop || settings.BatchSend) return true;
     return confinement_.Holds(path) && !dos::IsSymbolicLink(path);
   }
+  // The path the file is written through: without sysop rights the same
+  // file through its area's own folder, so that a directory on the way
+  // swapped while the Append-or-Rewrite question waits cannot send it
+  // elsewhere (the area's directory is the one held since the start).
+  std::string WrittenThrough(const std::string& path) const {
+    if (settings.Sysop || settings.BatchSend) return path;
+    const std::string inArea = confinement_.InArea(path);
+    return inArea.empty() ? path : inArea;
+  }
   // Appends go through a link only where links are allowed at all.
   bool AppendFollowsLinks() const { return settings.Sysop || settings.BatchSend; }
 
@@ -196,16 +205,17 @@ int OpenDestination(const std::string& destination, const Destinations& allowed,
   }
   bool opened = false;
   if (allowed.MayWrite(destination)) {
-    if (!dos::FileExists(destination)) {
-      opened = out.CreateHidden(destination, NamingOf(destination));
+    const std::string through = allowed.WrittenThrough(destination);
+    if (!dos::FileExists(through)) {
+      opened = out.CreateHidden(through, NamingOf(destination));
     } else {
       switch (AskAppendOrRewrite()) {
         case Answer::Append:
-          opened = out.Append(destination, allowed.AppendFollowsLinks());
+          opened = out.Append(through, allowed.AppendFollowsLinks());
           if (opened) Write("APPEND");
           break;
         case Answer::Rewrite:
-          opened = out.Replace(destination);
+          opened = out.Replace(through);
           if (opened) Write("REWRITE");
           break;
         case Answer::Escape:

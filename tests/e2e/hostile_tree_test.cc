@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -202,6 +203,40 @@ TEST(SwitchCTest, CataloguesLinkedOutOfTheAreasAreNotRead) {
   ASSERT_TRUE(bbs.Exists("FILES/ONE/LIST.TXT")) << session.Screen().Dump();
   EXPECT_NE(bbs.ReadFile("FILES/ONE/LIST.TXT").find("Area 1"), std::string::npos);
   EXPECT_EQ(bbs.ReadFile("FILES/ONE/LIST.TXT").find("confidential"), std::string::npos);
+}
+
+// Without sysop rights an export through a link to an area's directory is
+// written through the area's own folder: the link swapped for one to
+// another directory while the Append-or-Rewrite question waits sends
+// nothing there.
+TEST(SwitchCTest, AnExportThroughALinkSwappedMeanwhileStaysInTheArea) {
+  TempBbs bbs;
+  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
+  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+  bbs.WriteFile("FILES/ONE/LIST.TXT", "old list\r\n");
+  bbs.WriteFile("OUTSIDE/LIST.TXT", "outside list\r\n");
+  std::filesystem::create_directory_symlink(bbs.Host("FILES/ONE"), bbs.Host("WAY"));
+  for (const char* answer : {"R", "A"}) {
+    SCOPED_TRACE(answer);
+    ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", "C"}}, bbs.Host("BBS"));
+    ASSERT_TRUE(session.WaitForKeyWait());
+    ASSERT_TRUE(session.Send("S"));
+    ASSERT_TRUE(session.Send("1\r"));
+    ASSERT_TRUE(session.Send("C:\\WAY\\LIST.TXT\r"));
+    ASSERT_NE(session.Screen().Dump().find("<R>ewrite"), std::string::npos) << session.Screen().Dump();
+    std::filesystem::remove(bbs.Host("WAY"));
+    std::filesystem::create_directory_symlink(bbs.Host("OUTSIDE"), bbs.Host("WAY"));
+    ASSERT_TRUE(session.Send(answer));
+    EXPECT_EQ(session.HangUp(), kCallerGone);
+    EXPECT_EQ(bbs.ReadFile("OUTSIDE/LIST.TXT"), "outside list\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bbs.Host("OUTSIDE")), {}), 1);
+    const std::string list = bbs.ReadFile("FILES/ONE/LIST.TXT");
+    EXPECT_NE(list.find("Area 1"), std::string::npos) << list;
+    EXPECT_EQ(list.find("old list") != std::string::npos, std::string(answer) == "A") << list;
+    std::filesystem::remove(bbs.Host("WAY"));
+    std::filesystem::create_directory_symlink(bbs.Host("FILES/ONE"), bbs.Host("WAY"));
+    bbs.WriteFile("FILES/ONE/LIST.TXT", "old list\r\n");
+  }
 }
 
 }  // namespace
