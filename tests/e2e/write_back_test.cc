@@ -21,6 +21,31 @@ bool Shows(const ProgramSession& session, const std::string& text) {
   return session.Screen().Dump().find(text) != std::string::npos;
 }
 
+// After the first failure's message: the key, Q again, the second failure's
+// key, and Y to leaving without writing; the program's exit code.
+int LeaveAfterTwoFailures(ProgramSession& session) {
+  EXPECT_TRUE(session.Send(" "));
+  EXPECT_TRUE(session.Send("Q"));
+  EXPECT_TRUE(session.Send(" "));
+  EXPECT_TRUE(Shows(session, kLeaveQuestion)) << session.Screen().Dump();
+  EXPECT_FALSE(session.Send("y"));
+  return session.Wait();
+}
+
+// One SYSTEMnn.BBS area, C:\FILES\ONE with A.ZIP and its DIR.BBS "Old".
+void BuildSystemBbsArea(const TempBbs& bbs) {
+  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
+  bbs.WriteFile("FILES/ONE/DIR.BBS", DirBbsText("Old"));
+  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+}
+
+// Into the area, and its description edited to "Old new" (Ctrl-E, Ctrl-R).
+void EditTheDescription(ProgramSession& session) {
+  ASSERT_TRUE(session.Send("1\r"));
+  ASSERT_TRUE(session.Send("\x05"));
+  ASSERT_TRUE(session.Send("\x12 new\r"));
+}
+
 // The area's directory is removed while it is open: Q fails at once with
 // the path not found (code 1), without asking whether to write over a
 // FILES.BBS that changed.
@@ -35,12 +60,7 @@ TEST(WriteBackSessionTest, AnAreaDirectoryGoneAtQFailsAtOnce) {
   EXPECT_TRUE(Shows(session, " Open - C:\\FILES\\NEW\\$file$.$$$ path not found")) << session.Screen().Dump();
   EXPECT_TRUE(Shows(session, "Write FILES-BBS ERROR 1    press any key ... ")) << session.Screen().Dump();
   EXPECT_FALSE(Shows(session, "changed meanwhile")) << session.Screen().Dump();
-  ASSERT_TRUE(session.Send(" "));
-  ASSERT_TRUE(session.Send("Q"));
-  ASSERT_TRUE(session.Send(" "));
-  EXPECT_TRUE(Shows(session, kLeaveQuestion)) << session.Screen().Dump();
-  EXPECT_FALSE(session.Send("y"));
-  EXPECT_EQ(session.Wait(), 1);
+  EXPECT_EQ(LeaveAfterTwoFailures(session), 1);
   EXPECT_FALSE(bbs.Exists("FILES/NEW"));
 }
 
@@ -48,23 +68,14 @@ TEST(WriteBackSessionTest, AnAreaDirectoryGoneAtQFailsAtOnce) {
 // directory is gone its temporary file cannot be made: code 5.
 TEST(WriteBackSessionTest, ADirBbsTemporaryFileThatCannotBeMadeIsCode5) {
   TempBbs bbs;
-  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
-  bbs.WriteFile("FILES/ONE/DIR.BBS", DirBbsText("Old"));
-  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
+  BuildSystemBbsArea(bbs);
   ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", ""}}, bbs.Host("BBS"));
-  ASSERT_TRUE(session.Send("1\r"));
-  ASSERT_TRUE(session.Send("\x05"));
-  ASSERT_TRUE(session.Send("\x12 new\r"));
+  EditTheDescription(session);
   std::filesystem::remove_all(bbs.Host("FILES/ONE"));
   ASSERT_TRUE(session.Send("Q"));
   EXPECT_TRUE(Shows(session, "Write DIR-BBS ERROR 5    press any key ... ")) << session.Screen().Dump();
   EXPECT_FALSE(Shows(session, "changed meanwhile")) << session.Screen().Dump();
-  ASSERT_TRUE(session.Send(" "));
-  ASSERT_TRUE(session.Send("Q"));
-  ASSERT_TRUE(session.Send(" "));
-  EXPECT_TRUE(Shows(session, kLeaveQuestion)) << session.Screen().Dump();
-  EXPECT_FALSE(session.Send("y"));
-  EXPECT_EQ(session.Wait(), 5);
+  EXPECT_EQ(LeaveAfterTwoFailures(session), 5);
 }
 
 // FILES.BBS cannot be put in place (a directory took its name meanwhile), the
@@ -72,15 +83,11 @@ TEST(WriteBackSessionTest, ADirBbsTemporaryFileThatCannotBeMadeIsCode5) {
 // the menu comes back (the DIR.BBS write, the run's last step, left 0).
 TEST(WriteBackSessionTest, AFailedFilesBbsWithADirBbsWrittenReturnsToTheMenu) {
   TempBbs bbs;
-  bbs.WriteFile("BBS/SYSTEM1.BBS", SystemBbsBytes("C:\\FILES\\ONE"));
-  bbs.WriteFile("FILES/ONE/DIR.BBS", DirBbsText("Old"));
+  BuildSystemBbsArea(bbs);
   bbs.WriteFile("FILES/ONE/FILES.BBS", "A.ZIP        listed\r\n\x1a");
-  bbs.WriteFile("FILES/ONE/A.ZIP", "a");
   bbs.WriteFile("FILES/ONE/B.ZIP", "b");
   ProgramSession session({}, {{"KVLDRIVES", bbs.DriveMap()}, {"KVLOPT", "A"}}, bbs.Host("BBS"));
-  ASSERT_TRUE(session.Send("1\r"));
-  ASSERT_TRUE(session.Send("\x05"));
-  ASSERT_TRUE(session.Send("\x12 new\r"));
+  EditTheDescription(session);
   std::filesystem::remove(bbs.Host("FILES/ONE/FILES.BBS"));
   bbs.MakeDir("FILES/ONE/FILES.BBS/HELD");
   // Q, and Y when asked whether to write over what is there now.
