@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -417,6 +418,34 @@ TEST_F(TransferTest, ATargetFileOfTheSameNameIsReplacedOnlyOnY) {
       EXPECT_EQ(Lines(), (std::vector<std::string>{"P A.ZIP", "C  about A"}));
     }
   }
+}
+
+// An area is the directory found at the start: the target's directory
+// swapped for a link to another directory while "already exists ...
+// Replace it?" waits (here: just before the replaced file is set aside),
+// Y replaces the file of the area, and nothing outside changes.
+TEST_F(TransferTest, ATargetDirectorySwappedAtTheQuestionIsNotFollowed) {
+  HoldAreas();
+  bbs->WriteFile(One("FILES.BBS"), "A.ZIP  Alpha\r\n");
+  bbs->WriteFile(One("A.ZIP"), "new A");
+  bbs->WriteFile(Two("A.ZIP"), "old A");
+  bbs->WriteFile("OUTSIDE/A.ZIP", "outside A");
+  bbs->WriteFile("OUTSIDE/FILES.BBS", "A.ZIP  outside\r\n");
+  Load();
+  dos::ClearFault();  // the calls are counted from here
+  // Rename 1: the move's own rename, refused by the name taken.
+  dos::SetCallHook(dos::FaultOp::Rename, 2, [&] {
+    fs::rename(bbs->Host("FILES/TWO"), bbs->Host("FILES/TWO.OLD"));
+    fs::create_directory_symlink(bbs->Host("OUTSIDE"), bbs->Host("FILES/TWO"));
+  });
+  EXPECT_EQ(Run(1, 1, kTwo, /*keep=*/false, /*byRange=*/true, "Y"), 0);
+  dos::ClearFault();
+  ASSERT_TRUE(fs::is_symlink(bbs->Host("FILES/TWO")));
+  EXPECT_EQ(bbs->ReadFile("OUTSIDE/A.ZIP"), "outside A");
+  EXPECT_EQ(bbs->ReadFile("OUTSIDE/FILES.BBS"), "A.ZIP  outside\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(bbs->Host("OUTSIDE")), {}), 2);
+  EXPECT_EQ(bbs->ReadFile("FILES/TWO.OLD/A.ZIP"), "new A");
+  EXPECT_NE(bbs->ReadFile("FILES/TWO.OLD/FILES.BBS").find("Alpha"), std::string::npos);
 }
 
 // A replaced file's old line leaves the other catalogue: its new line takes
