@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/digest.h"
+#include "utility/digest.h"
 #include "platform/host_file.h"
 #include "platform/io_result.h"
 #include "platform/stop_check.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/digest.h"
+#include "utility/digest.h"
 #include "platform/host_calls.h"
 #include "platform/host_file.h"
 #include "platform/host_path.h"

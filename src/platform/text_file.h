@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/digest.h"
+#include "utility/digest.h"
 #include "platform/file_ops.h"
 #include "platform/file_stamp.h"
 #include "platform/held_directories.h"

@@ -17,7 +17,7 @@ namespace {
 
 // The digest of the bytes before the added ones.
 uint64_t DigestBefore(const dos::FileOrigin& known, uint64_t appendedAt) {
-  if (appendedAt == 0) return dos::kDigestStart;
+  if (appendedAt == 0) return kDigestStart;
   return appendedAt == known.length ? known.digest : known.digestBeforeCtrlZ;
 }
 

@@ -1,7 +1,7 @@
 // The date text of a listing entry.
 #include "store/listing.h"
 
-#include "platform/small_blocks.h"
+#include "utility/small_blocks.h"
 
 namespace kvl {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/bounded_string.h"
-#include "platform/compact_string.h"
+#include "utility/compact_string.h"
 #include "platform/file_name.h"
 #include "platform/file_stamp.h"
 

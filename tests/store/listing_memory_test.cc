@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/small_blocks.h"
+#include "utility/small_blocks.h"
 #include "store/listing.h"
 
 namespace kvl {

@@ -4,7 +4,7 @@
 // freed lies in memory in the order of its lines, as it would with malloc,
 // and a pass over its entries reads memory in order (a free list would hand
 // the blocks back in the order they were freed: the sorted order).
-#include "platform/small_blocks.h"
+#include "utility/small_blocks.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // The digest of a text: the CRC-64 it is meant to be, and the same however
 // the text is cut into pieces.
-#include "platform/digest.h"
+#include "utility/digest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kvl::dos {
+namespace kvl {
 namespace {
 
 TEST(DigestTest, IsTheCrc64OfTheBytes) {
@@ -29,4 +29,4 @@ TEST(DigestTest, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
 }
 
 }  // namespace
-}  // namespace kvl::dos
+}  // namespace kvl

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace kvl::dos {
+namespace kvl {
 
 inline constexpr uint64_t kDigestStart = ~0ull;
 
@@ -73,4 +73,4 @@ struct RunningDigest {
   }
 };
 
-}  // namespace kvl::dos
+}  // namespace kvl

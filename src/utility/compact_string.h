@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/small_blocks.h"
+#include "utility/small_blocks.h"
 
 namespace kvl {
 

@@ -1,6 +1,6 @@
 // The compact text fields of a listing's entries and the small blocks they
 // and the entries live in.
-#include "platform/compact_string.h"
+#include "utility/compact_string.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/small_blocks.h"
+#include "utility/small_blocks.h"
 
 namespace kvl {
 namespace {
