@@ -74,6 +74,9 @@ void ExpectRows(const VtScreen& screen, int firstRow, const std::vector<std::str
 // and returns every byte written. The caller-gone handler of the run is
 // replaced by one that only records it (see CallerWentAway()).
 std::string RunWithKeys(std::string_view keys, const std::function<void()>& body);
+// The same with the keys in these reads, one after the other, each a read of
+// its own (as a caller's keystrokes arrive), then the end of the input.
+std::string RunWithKeyReads(const std::vector<std::string>& reads, const std::function<void()>& body);
 bool CallerWentAway();
 
 // The built karvel binary run as a door: its standard input and output are

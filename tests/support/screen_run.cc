@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "support/screen.h"
@@ -82,10 +83,18 @@ std::string ReadAll(int fd) {
   return out;
 }
 
-}  // namespace
+// A packet socket that gives each piece in a read of its own, then ends.
+int KeyReads(const std::vector<std::string>& reads) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) std::abort();
+  for (const std::string& piece : reads) {
+    if (write(fds[1], piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) std::abort();
+  }
+  close(fds[1]);
+  return fds[0];
+}
 
-std::string RunWithKeys(std::string_view keys, const std::function<void()>& body) {
-  const int inFd = KeyStream(keys);
+std::string RunOnKeys(int inFd, const std::function<void()>& body) {
   FILE* capture = std::tmpfile();
   if (capture == nullptr) std::abort();
   const int outFd = fileno(capture);
@@ -118,6 +127,16 @@ std::string RunWithKeys(std::string_view keys, const std::function<void()>& body
   std::fclose(capture);
   close(inFd);
   return output;
+}
+
+}  // namespace
+
+std::string RunWithKeys(std::string_view keys, const std::function<void()>& body) {
+  return RunOnKeys(KeyStream(keys), body);
+}
+
+std::string RunWithKeyReads(const std::vector<std::string>& reads, const std::function<void()>& body) {
+  return RunOnKeys(KeyReads(reads), body);
 }
 
 bool CallerWentAway() { return callerWentAway; }

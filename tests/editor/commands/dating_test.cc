@@ -123,6 +123,20 @@ TEST_F(DatingTest, ExtendedKeysDoNotAnswerTheFileOrSystemQuestion) {
   EXPECT_EQ(Description(1), "02/01/90 Description");
 }
 
+// A doorway-mode terminal sends Del as a PC key pair of its own, in a later
+// read than the Enter before it: Del, not the S of its scan code.
+TEST_F(DatingTest, ADoorwayKeyPairAfterTheEnterIsItsKey) {
+  Add(FileLine(EntryKind::Present, "FILE.ZIP", 10, "Description"));
+  RunWithKeyReads({"\r", kDel, Ext(115), "\x1b"}, [&] {
+    EditorState state(*listing, areas);
+    state.CurrentLine = 1;
+    state.TopLine = 1;
+    DateDescriptions(state, true);
+  });
+  EXPECT_EQ(Description(1), "Description");
+  EXPECT_FALSE(listing->Changed);
+}
+
 TEST_F(DatingTest, RemovingTakesOnlyAnEightCharacterDate) {
   struct Case {
     const char* before;
