@@ -44,6 +44,12 @@ void SetCallHook(FaultOp op, int nth, std::function<void()> hook);
 // How many calls of a kind were made since the last InjectFault/ClearFault.
 int FaultOpCalls(FaultOp op);
 
+// As on a host without /proc/self/fd, for the directories held from now on:
+// a held directory is reached by its path, its identity (device and inode)
+// checked at each use, and an open file is judged by the name it was opened
+// under only. Off again with false.
+void SimulateNoDescriptorEntries(bool on);
+
 // At the nth stop check from now on (counted from 1: each StopRequested or
 // CheckForStop of stop_check.h), action runs before the check is asked: a test sends the program SIGTERM
 // there, in the middle of a load or an export. 0 or nullptr: nothing.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dir_index.h"
+#include "platform/fault_injection.h"
 #include "platform/held_directory_table.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
@@ -29,30 +30,43 @@ bool IsHeld(const struct stat& directory) {
   return false;
 }
 
-}  // namespace
+// As on a host without /proc/self/fd (for the tests of that way).
+bool noDescriptorEntries = false;
 
-bool LiesInHeldDirectory(int fd) {
-  struct stat opened;
-  if (fstat(fd, &opened) != 0) return false;
-  // Where the open file is now, as the kernel names it.
-  char where[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t length = readlink(self.c_str(), where, sizeof where - 1);
-  if (length <= 0 || where[0] != '/') return false;
-  const std::string_view path(where, static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  const std::string parent(slash == 0 ? std::string_view("/") : path.substr(0, slash));
-  const std::string leaf(path.substr(slash + 1));
+// True when the host directory is a held one and its entry of that name is
+// the very file that is open (not a link, nor another file renamed there
+// since).
+bool IsEntryOfHeldDirectory(const struct stat& opened, std::string_view hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string parent(slash == 0 ? std::string_view("/") : hostPath.substr(0, slash));
+  const std::string leaf(hostPath.substr(slash + 1));
   if (leaf.empty()) return false;
   const int dir = open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  // The directory is a held one, and the entry it holds under that name is
-  // the very file that was opened (not another one renamed there since).
   struct stat directory, entry;
   const bool inside = fstat(dir, &directory) == 0 && IsHeld(directory) &&
                       fstatat(dir, leaf.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, opened);
   close(dir);
   return inside;
+}
+
+}  // namespace
+
+bool LiesInHeldDirectory(int fd, const std::string& openedAs) {
+  struct stat opened;
+  if (fstat(fd, &opened) != 0) return false;
+  // Opened under a name of a held directory without following a link: the
+  // common case, told without asking where the file is.
+  if (IsEntryOfHeldDirectory(opened, openedAs)) return true;
+  if (noDescriptorEntries) return false;
+  // Where the open file is now, as the kernel names it (a link followed to
+  // another area's file).
+  char where[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(self.c_str(), where, sizeof where - 1);
+  if (length <= 0 || where[0] != '/') return false;
+  return IsEntryOfHeldDirectory(opened, std::string_view(where, static_cast<std::size_t>(length)));
 }
 
 const std::vector<HeldDirectory>& HeldDirectories() { return held; }
@@ -109,7 +123,7 @@ bool HoldDirectory(const std::string& dosFolder) {
   // The descriptor's entry, where the host has one that leads to it.
   dir.through = "/proc/self/fd/" + std::to_string(fd);
   struct stat through;
-  if (stat(dir.through.c_str(), &through) != 0 || !detail::SameFile(through, info)) {
+  if (detail::noDescriptorEntries || stat(dir.through.c_str(), &through) != 0 || !detail::SameFile(through, info)) {
     dir.through = dir.host;
     dir.checked = true;
   }
@@ -118,6 +132,8 @@ bool HoldDirectory(const std::string& dosFolder) {
   detail::ForgetResolvedDirectories();
   return true;
 }
+
+void SimulateNoDescriptorEntries(bool on) { detail::noDescriptorEntries = on; }
 
 void ReleaseHeldDirectories() {
   for (const detail::HeldDirectory& dir : detail::held) close(dir.fd);

@@ -39,9 +39,9 @@ bool StillHeld(const HeldDirectory& held);
 std::string ShownHostPath(const std::string& host);
 
 // True when the open file is an entry directly in a held directory: the
-// kernel's name of the open file leads to a held directory (by device and
-// inode) whose entry under that name is this very file. False when that
-// cannot be told.
-bool LiesInHeldDirectory(int fd);
+// directory of the host path it was opened as, or else of the kernel's name
+// of the open file, is a held one (by device and inode) whose entry under
+// that name is this very file. False when that cannot be told.
+bool LiesInHeldDirectory(int fd, const std::string& openedAs);
 
 }  // namespace kvl::dos::detail

@@ -115,7 +115,7 @@ int OpenExisting(const std::string& dosPath, int flags, int& fd, std::string* ho
   if (error != kOk) return error;
   // Judged on what was opened: whatever a name led to in between, only a
   // file of a held directory passes.
-  if (reach == Reach::HeldDirectories && !LiesInHeldDirectory(fd)) {
+  if (reach == Reach::HeldDirectories && !LiesInHeldDirectory(fd, path.host)) {
     close(fd);
     fd = -1;
     return kAccessDenied;

@@ -18,6 +18,7 @@
 #include "platform/dir_search.h"
 #include "platform/dos_time.h"
 #include "platform/drives.h"
+#include "platform/fault_injection.h"
 #include "platform/file_ops.h"
 #include "platform/held_directories.h"
 #include "platform/io_result.h"
@@ -53,6 +54,7 @@ class HeldDirectoryTest : public ::testing::Test {
     EXPECT_TRUE(HoldDirectory("C:\\FILES\\AREA"));
     outside_ = Contents(bbs_, "OUTSIDE");
   }
+  ~HeldDirectoryTest() override { SimulateNoDescriptorEntries(false); }
   // The area's directory moved away and its name made a link to OUTSIDE,
   // as a local user who may write above it could do.
   void SwapForALink() {
@@ -152,6 +154,31 @@ TEST_F(HeldDirectoryTest, ARemovedDirectoryIsAPathNotFound) {
   // Let go, the name leads where it leads.
   ReleaseHeldDirectories();
   EXPECT_TRUE(FileExists(area + "A.TXT"));
+}
+
+// Without /proc/self/fd a held directory is reached by its path, and its
+// identity is checked at each use: swapped, it is a path not found, and
+// nothing outside is touched. Files of the area are still read with the
+// held reach.
+TEST_F(HeldDirectoryTest, WithoutDescriptorEntriesASwappedDirectoryIsAPathNotFound) {
+  ReleaseHeldDirectories();
+  SimulateNoDescriptorEntries(true);
+  ASSERT_TRUE(HoldDirectory("C:\\FILES\\AREA"));
+  const std::string area = "C:\\FILES\\AREA\\";
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(area + "A.TXT", Reach::HeldDirectories));
+  reader.Close();
+  SwapForALink();
+  TextWriter made;
+  EXPECT_FALSE(made.Create(area + "NEW.TXT"));
+  EXPECT_EQ(TakeIoResult(), kPathNotFound);
+  EXPECT_FALSE(DeleteFile(area + "B.TXT"));
+  EXPECT_EQ(TakeIoResult(), kPathNotFound);
+  EXPECT_FALSE(reader.Open(area + "A.TXT"));
+  EXPECT_EQ(TakeIoResult(), kPathNotFound);
+  EXPECT_FALSE(DirectoryExists("C:\\FILES\\AREA"));
+  SimulateNoDescriptorEntries(false);
+  EXPECT_EQ(Contents(bbs_, "OUTSIDE"), outside_);
 }
 
 // Host paths shown to a person (the set-up check's report) are the paths the
