@@ -149,5 +149,28 @@ TEST_F(LongNamesTest, EveryCommandWorksOnALongNameLine) {
   }
 }
 
+// Long names that begin alike (more than the 12 bytes a sort key holds)
+// are ordered by the whole name, either way; by extension the part after
+// the last point decides first.
+TEST_F(LongNamesTest, SortOrdersLongNamesThatBeginAlikeByTheWholeName) {
+  for (const char* name : {"upload-000000.b.tar.gz", "upload-000000.a.zip", "UPLOAD-000000.C.tar.xz", "A.ZIP"}) {
+    AddLong(EntryKind::Present, name, name);
+  }
+  const auto names = [this] {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= listing->Count; ++n) lines.push_back(listing->Entry(n).Description.str());
+    return lines;
+  };
+  Run("S1..4\rNAQ");
+  EXPECT_EQ(names(), (std::vector<std::string>{"A.ZIP", "upload-000000.a.zip", "upload-000000.b.tar.gz",
+                                               "UPLOAD-000000.C.tar.xz"}));
+  Run("S1..4\rNDQ");
+  EXPECT_EQ(names(), (std::vector<std::string>{"UPLOAD-000000.C.tar.xz", "upload-000000.b.tar.gz",
+                                               "upload-000000.a.zip", "A.ZIP"}));
+  Run("S1..4\rEAQ");
+  EXPECT_EQ(names(), (std::vector<std::string>{"upload-000000.b.tar.gz", "UPLOAD-000000.C.tar.xz", "A.ZIP",
+                                               "upload-000000.a.zip"}));
+}
+
 }  // namespace
 }  // namespace kvl::test
