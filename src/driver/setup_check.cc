@@ -237,9 +237,9 @@ void ReportUnseen(const AreaCount& count, Problems& problems) {
     // Counted against the rule the search follows: LONG NAMES takes every
     // name but those with a blank, a control character or one of its
     // refused characters.
-    const std::string why = settings.LongNames ? " a name LONG NAMES does not take (a blank, a control character or one of "
-                                                 "\" * / : < > ? \\ |) ("
-                                               : " no 8.3 name (";
+    const std::string why =
+        settings.LongNames ? " a name LONG NAMES does not take (a blank, a control character or one of \" * / : < > ? \\ |) ("
+                           : " no 8.3 name (";
     Line("  not shown: " + Plural(unseen.withoutDosForm, "file has", "files have") + why +
          Joined(unseen.withoutDosFormFirst, unseen.withoutDosForm) + ")");
   }

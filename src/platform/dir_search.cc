@@ -324,7 +324,11 @@ class Search {
     Sort();
     std::size_t files = 0;
     ForEachFile([&](std::string_view host, bool isLong, const struct stat&) {
-      if (limit_->notCounted == nullptr || !limit_->notCounted(isLong ? std::string(host) : detail::UpperAscii(host))) ++files;
+      if (limit_->notCounted == nullptr) {
+        ++files;
+      } else if (!limit_->notCounted(isLong ? std::string(host) : detail::UpperAscii(host))) {
+        ++files;
+      }
     });
     return files;
   }
@@ -415,7 +419,8 @@ std::vector<DirEntry> FindFiles(const std::string& dosPattern, NameRule rule) {
   return Find(dosPattern, nullptr, overLimit, rule);
 }
 
-std::vector<DirEntry> FindFiles(const std::string& dosPattern, const SearchLimit& limit, bool& overLimit, NameRule rule) {
+std::vector<DirEntry> FindFiles(const std::string& dosPattern, const SearchLimit& limit, bool& overLimit,
+                                NameRule rule) {
   return Find(dosPattern, &limit, overLimit, rule);
 }
 

@@ -181,7 +181,9 @@ int AddOrphans(AreaListing& listing, const DirectoryTable& table, const std::str
     if (file.IsLong()) {
       char upper[FileName::kMaxLength];
       const std::string_view name = file.name;
-      for (std::size_t i = 0; i < name.size(); ++i) upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        upper[i] = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+      }
       entry->Name = std::string_view(upper, name.size());
     } else {
       entry->Name = file.name;
