@@ -61,6 +61,13 @@ void OptionSeeds(Corpus& corpus) {
                                      z + "-" + z + "/";
 }
 
+void ShownTextSeeds(Corpus& corpus) {
+  auto& seeds = corpus["shown_text"];
+  seeds["colours-and-sequences"] = "Hi \x1b[1;31mred\x1b[0m \x1b]0;T\x07 \x1b[6n \x1b[3\x1b[32mok \x1b";
+  seeds["control-bytes"] = std::string("\x01\x05\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x1a\x7f\0end", 17);
+  seeds["c1-raw-and-utf8"] = "\x9b" "6n \xc2\x9d" "0;PWNED\xc2\x9c caf\xc3\xa9 \xe2\x80\x94 \xe0\x82\x9b \xc2\xc2\x9b \xf0\x9f\x98\x80 \xc9\xcd";
+}
+
 void FidoSysSeeds(Corpus& corpus) {
   auto& seeds = corpus["fido_sys"];
   seeds["sysop-two-areas"] = PackArchive({
@@ -252,6 +259,7 @@ int main(int argc, char** argv) {
   Corpus corpus;
   ConfigSeeds(corpus);
   OptionSeeds(corpus);
+  ShownTextSeeds(corpus);
   FidoSysSeeds(corpus);
   SystemFileSeeds(corpus);
   AreaListSeeds(corpus);
