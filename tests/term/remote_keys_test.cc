@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,16 +23,21 @@ namespace {
 using test::CallerWentAway;
 using test::RunWithKeys;
 
+// The codes GetKey gives (at most 64) until the caller is gone.
+std::string KeysUntilGone() {
+  std::string got;
+  for (int i = 0; i < 64; ++i) {
+    uint8_t key = GetKey();
+    if (CallerWentAway()) break;
+    got += static_cast<char>(key);
+  }
+  return got;
+}
+
 // The codes GetKey gives for `keys` until the caller is gone.
 std::string KeysRead(std::string_view keys) {
   std::string got;
-  RunWithKeys(keys, [&] {
-    for (int i = 0; i < 64; ++i) {
-      uint8_t key = GetKey();
-      if (CallerWentAway()) break;
-      got += static_cast<char>(key);
-    }
-  });
+  RunWithKeys(keys, [&] { got = KeysUntilGone(); });
   return got;
 }
 
@@ -120,32 +124,10 @@ TEST(RemoteKeysTest, CallerSequencesBecomePcKeyPairs) {
 }
 
 // The codes GetKey gives when the caller's bytes come in these reads, one
-// after the other, before the link closes. Each piece is read on its own: a
-// packet socket keeps the bounds of what was written.
+// after the other, before the link closes. Each piece is read on its own.
 std::string KeysReadInPieces(const std::vector<std::string>& pieces) {
-  int link[2];
-  EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, link), 0);
-  int out = open("/dev/null", O_WRONLY);
-  const CallerGoneHandler handler = GetCallerGoneHandler();
-  SetCallerGoneHandler(nullptr);
-  SetCallerGoneState(false);
   std::string got;
-  {
-    auto terminal = MakeRemoteTerminal(link[0], out);
-    for (const std::string& piece : pieces) {
-      EXPECT_EQ(write(link[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
-    }
-    close(link[1]);
-    for (int i = 0; i < 64; ++i) {
-      uint8_t key = terminal->GetKey();
-      if (CallerGone()) break;
-      got += static_cast<char>(key);
-    }
-  }
-  SetCallerGoneState(false);
-  SetCallerGoneHandler(handler);
-  close(link[0]);
-  close(out);
+  test::RunWithKeyReads(pieces, [&] { got = KeysUntilGone(); });
   return got;
 }
 
