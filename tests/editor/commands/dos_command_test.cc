@@ -175,6 +175,18 @@ TEST_F(DosCommandTest, CommandLineIsSlashCAndTheEditedLine) {
   ExpectDirectoriesAsBefore();
 }
 
+// Under LONG NAMES the command starts from a long name as spelled on disk,
+// whole (a shell finds the file by that spelling only).
+TEST_F(DosCommandTest, ALongNameIsOfferedAsSpelledOnDisk) {
+  UseRecordingInterpreter();
+  settings.LongNames = true;
+  auto entry = FileLine(EntryKind::Present, "LINUX-6.1.TAR.XZ", 5, "The kernel");
+  entry->Spelling = "linux-6.1.tar.xz";
+  Add(std::move(entry));
+  Run("\rx", 3);
+  EXPECT_EQ(bbs->ReadFile("BBS/UPLOADS/ARGS.TXT"), "2|-c|linux-6.1.tar.xz|");
+}
+
 // A command that fills the field reaches the interpreter whole: "/c " in
 // front does not cut its last characters off.
 TEST_F(DosCommandTest, FullLengthCommandIsNotCut) {
