@@ -159,7 +159,7 @@ uint32_t BigEndian32(const char* bytes) {
 // One name the search has read: the upper-case name (of a long name its
 // first 12 bytes) as two integers that compare as its bytes do, its host
 // spelling (an 8.3 name is at most 12 bytes; a long name is kept beside the
-// hits and its place held here) and what the directory entry says of its
+// hits, and its place and its next 8 bytes in capitals are held here) and what the directory entry says of its
 // type. Everything travels with the record, so that the sorted records are
 // read in order.
 struct Hit {
@@ -244,10 +244,19 @@ class Search {
       // Kept in one buffer: the spelling with a closing NUL for the stat,
       // then the name in capitals, which orders names that begin alike.
       const auto offset = static_cast<uint32_t>(longHosts_.size());
-      longHosts_.append(host);
-      longHosts_.push_back('\0');
-      for (const char c : host) longHosts_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+      longHosts_.resize(offset + 2 * host.size() + 1);
+      char* kept = longHosts_.data() + offset;
+      std::memcpy(kept, host.data(), host.size());
+      kept[host.size()] = '\0';
+      for (std::size_t i = 0; i < host.size(); ++i) {
+        const char c = host[i];
+        kept[host.size() + 1 + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      }
       std::memcpy(hit.host, &offset, sizeof offset);
+      // Bytes 12 to 19 in capitals beside it: names that begin alike are
+      // mostly told apart without the buffer.
+      const uint64_t next = WordAt(std::string_view(longHosts_).substr(offset + host.size() + 1), sizeof key.upper);
+      std::memcpy(hit.host + sizeof offset, &next, sizeof next);
     } else {
       std::memcpy(hit.host, host.data(), host.size());
     }
@@ -273,8 +282,38 @@ class Search {
   // one key are; long names that begin alike need the rest compared).
   int CompareCapitals(const Hit& a, const Hit& b) const {
     if (!a.isLong && !b.isLong) return 0;
-    if (a.isLong && b.isLong) return Capitals(a).compare(Capitals(b));
+    if (a.isLong && b.isLong) {
+      const uint64_t na = NextWord(a);
+      const uint64_t nb = NextWord(b);
+      if (na != nb) return na < nb ? -1 : 1;
+      return CompareRest(Capitals(a), Capitals(b));
+    }
     return CompareIgnoringCase(Host(a), Host(b));
+  }
+
+  static uint64_t NextWord(const Hit& hit) {
+    uint64_t word;
+    std::memcpy(&word, hit.host + sizeof(uint32_t), sizeof word);
+    return word;
+  }
+
+  // Bytes at..at+7 of a name as a big-endian word, zero bytes past its end.
+  static uint64_t WordAt(std::string_view name, std::size_t at) {
+    char bytes[8] = {};
+    if (at < name.size()) std::memcpy(bytes, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    return BigEndian64(bytes);
+  }
+
+  // Two names whose first 20 bytes are equal, by the rest, eight bytes at a
+  // time (a name holds no zero byte), then the shorter first.
+  static int CompareRest(std::string_view a, std::string_view b) {
+    const std::size_t longer = std::max(a.size(), b.size());
+    for (std::size_t at = sizeof(DosKey::upper) + 8; at < longer; at += 8) {
+      const uint64_t wa = WordAt(a, at);
+      const uint64_t wb = WordAt(b, at);
+      if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
   }
 
   // Two hits of one key: the same 8.3 name, or long names that begin alike.
