@@ -165,6 +165,7 @@ std::string OptionWordsLine(int64_t heapBytes) {
   words.push_back(std::string("Esc=") + settings.EscChar);
   words.push_back(settings.WriteEof ? "useEOF" : "noEOF");
   if (settings.LongDesc) words.push_back("Long Desc");
+  if (settings.LongNames) words.push_back("LongNames");
 
   // The words two blanks apart with the figure in bytes; when that passes
   // column 80, the words one blank apart; only then the figure in ever

@@ -130,6 +130,9 @@ TEST_F(AreaMenuTest, TheHeapFigureIsInBytesUnlessRow24WouldPassColumn80) {
       {int64_t{1} << 50, "Remote  Sysop  Esc=~  useEOF  heap=1125899906842624"},
   };
   for (const Case& c : defaults) EXPECT_EQ(OptionWordsLine(c.bytes), c.row) << c.bytes;
+  settings.LongNames = true;
+  EXPECT_EQ(OptionWordsLine(0), "Remote  Sysop  Esc=~  useEOF  LongNames  heap=0");
+  settings.LongNames = false;
 
   // Every word on: the words go one blank apart first, and only a figure that
   // still does not fit goes to K, M or G (1024 each, rounded down).
