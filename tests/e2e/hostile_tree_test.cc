@@ -13,6 +13,7 @@
 #include <string>
 
 #include "e2e_tree.h"
+#include "support/ordinary_user.h"
 #include "support/screen.h"
 #include "support/system_files.h"
 #include "support/temp_bbs.h"
@@ -102,7 +103,8 @@ TEST_F(HostileTreeTest, AnExportIntoACatalogueIsRefused) {
 // another directory while a question waits, Kill's Y deletes the file of the
 // area, not the one the link leads to, and the write-back writes the area's
 // catalogue; an export's Rewrite and Append write the area's file. Nothing
-// in the other directory changes. (Run as root, as a door may be.)
+// in the other directory changes. (The program runs as root, as a door may;
+// the swap is made by an ordinary user who may write above the area.)
 class SwappedAreaTest : public HostileTreeTest {
  protected:
   SwappedAreaTest() {
@@ -111,9 +113,16 @@ class SwappedAreaTest : public HostileTreeTest {
     bbs_.WriteFile("OUTSIDE/LIST.TXT", "outside list\r\n");
     bbs_.WriteFile("FILES/MAIN/LIST.TXT", "old list\r\n");
   }
+  // By a local user who may write above the area, not by root.
   void SwapMainForALink() {
-    std::filesystem::rename(bbs_.Host("FILES/MAIN"), bbs_.Host("FILES/MAIN.OLD"));
-    std::filesystem::create_directory_symlink(bbs_.Host("OUTSIDE"), bbs_.Host("FILES/MAIN"));
+    // The user may reach FILES, and write there only.
+    ASSERT_EQ(chmod(bbs_.Root().c_str(), 0755), 0);
+    std::string why;
+    const int swapped = AsOrdinaryUser(bbs_.Host("FILES"), [&] {
+      if (rename(bbs_.Host("FILES/MAIN").c_str(), bbs_.Host("FILES/MAIN.OLD").c_str()) != 0) return 1;
+      return symlink(bbs_.Host("OUTSIDE").c_str(), bbs_.Host("FILES/MAIN").c_str()) == 0 ? 0 : 2;
+    }, &why);
+    ASSERT_EQ(swapped, 0) << why;
   }
   void ExpectOutsideUntouched() const {
     EXPECT_EQ(bbs_.ReadFile("OUTSIDE/FILE01.ZIP"), "outside");
