@@ -63,6 +63,7 @@ configure: deps
 
 test: all
 	tools/layer_check src
+	tools/host_call_check src
 	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 	@tools/skip_reasons $(BUILD)
 

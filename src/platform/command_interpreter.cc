@@ -12,6 +12,7 @@
 
 #include "platform/drives.h"
 #include "platform/environment.h"
+#include "platform/lookup_scope.h"
 
 namespace kvl::dos {
 
@@ -120,6 +121,8 @@ int RunCommandInterpreter(const std::string& commandLine) {
     int status;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // The command may have changed any directory.
+    NoteWaitEnded();
   }
   close(report[0]);
   sigaction(SIGINT, &oldInt, nullptr);

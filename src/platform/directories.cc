@@ -9,6 +9,7 @@
 #include "platform/dir_index.h"
 #include "platform/drive_map.h"
 #include "platform/drives.h"
+#include "platform/host_calls.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
@@ -122,10 +123,9 @@ bool MakeDir(const std::string& dosPath) {
   int error = detail::ResolvePath(dosPath, target, true);
   if (error != kOk) return Fail(error);
   if (target.exists || target.isRoot) return Fail(kAccessDenied);
-  if (mkdir(target.host.c_str(), 0777) != 0) {
+  if (detail::MakeDirCall(target.host.c_str(), 0777) != 0) {
     return Fail(errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno, true));
   }
-  detail::NoteAdded(target.host.c_str());
   SetIoResult(kOk);
   return true;
 }

@@ -73,11 +73,6 @@ int OpenCreating(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-int OpenCreatingAt(int dirFd, const char* name, int flags, mode_t mode) {
-  if (FailsHere(FaultOp::Create)) return -1;
-  return openat(dirFd, name, flags, mode);
-}
-
 ssize_t WriteCall(int fd, const void* bytes, std::size_t size) {
   if (FailsHere(FaultOp::Write)) return -1;
   return write(fd, bytes, size);
@@ -120,6 +115,12 @@ int UnlinkCall(const char* path) {
   if (FailsHere(FaultOp::Unlink)) return -1;
   const int result = unlink(path);
   if (result == 0) NoteRemoved(path);
+  return result;
+}
+
+int MakeDirCall(const char* path, mode_t mode) {
+  const int result = mkdir(path, mode);
+  if (result == 0) NoteAdded(path);
   return result;
 }
 

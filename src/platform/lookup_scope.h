@@ -12,6 +12,13 @@
 // the one it was read with, and reads it again when they differ; the
 // directories above a path are resolved again. Scopes nest; when the
 // outermost one ends, everything it kept is forgotten.
+//
+// Each of the two kinds of news has one way in. Every call that adds,
+// renames or removes a name goes through platform/host_calls.cc, whose
+// wrappers note it (tools/host_call_check, run by make test, fails on such a
+// call anywhere else in src/). Every wait ends in NoteWaitEnded: a key read
+// (term's GetKey), a pause (Delay) and a command run by the command
+// interpreter.
 #pragma once
 
 namespace kvl::dos {

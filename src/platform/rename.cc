@@ -40,7 +40,7 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
   if (detail::LinkCall(from.c_str(), to.c_str()) != 0) return RenameError(errno);
   if (detail::UnlinkCall(from.c_str()) != 0) {
     int error = errno;
-    if (unlink(to.c_str()) == 0) detail::NoteRemoved(to.c_str());
+    detail::UnlinkCall(to.c_str());
     return RenameError(error);
   }
   return kOk;

@@ -50,18 +50,20 @@ std::string TryWrites(int dirFd) {
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < kTestNameTries; ++attempt) {
     const std::string name = HiddenTestName(random);
-    const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Not noted for a lookup scope: the test file is gone again before this
+    // returns, so the directory's names end as they were.
+    const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);  // no note: gone again
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return "cannot create files in it: " + Reason(errno);
     close(fd);
     const std::string renamed = name + "-renamed";
-    if (renameat2(dirFd, name.c_str(), dirFd, renamed.c_str(), RENAME_NOREPLACE) != 0) {
+    if (renameat2(dirFd, name.c_str(), dirFd, renamed.c_str(), RENAME_NOREPLACE) != 0) {  // no note: gone again
       const int error = errno;
-      unlinkat(dirFd, name.c_str(), 0);
+      unlinkat(dirFd, name.c_str(), 0);  // no note: the test file
       if (error == EEXIST) continue;
       return "cannot rename files in it: " + Reason(error);
     }
-    if (unlinkat(dirFd, renamed.c_str(), 0) != 0) {
+    if (unlinkat(dirFd, renamed.c_str(), 0) != 0) {  // no note: the test file
       return "cannot remove files in it (" + renamed + " is left): " + Reason(errno);
     }
     return "";
