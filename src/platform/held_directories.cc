@@ -75,7 +75,7 @@ const HeldDirectory* HeldPrefixOf(char drive, const std::vector<std::string>& pa
   const HeldDirectory* best = nullptr;
   for (const HeldDirectory& dir : held) {
     const std::size_t size = dir.parts.size();
-    if (dir.drive != drive || size == 0 || size > most || size > parts.size()) continue;
+    if (dir.drive != drive || size > most || size > parts.size()) continue;
     if (best != nullptr && best->parts.size() >= size) continue;
     bool same = true;
     for (std::size_t i = 0; i < size && same; ++i) same = SameIgnoringCase(dir.parts[i], parts[i]);

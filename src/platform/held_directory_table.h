@@ -26,8 +26,8 @@ const std::vector<HeldDirectory>& HeldDirectories();
 
 // The held directory that holds a DOS path: the longest one on the drive
 // whose components are (ignoring ASCII case) the first of parts, at most
-// `most` of them and at least one (a drive's root is never held this way).
-// Null when there is none.
+// `most` of them (a held root holds every path of its drive). Null when
+// there is none.
 const HeldDirectory* HeldPrefixOf(char drive, const std::vector<std::string>& parts, std::size_t most);
 // True when the held directory is still there as the one that was held: not
 // removed (through its descriptor), or, for a host path checked by its

@@ -250,6 +250,13 @@ int ResolvePath(const std::string& dosPath, ResolvedPath& out, bool upperCaseNew
   out.hostParent = out.host;
   if (path.parts.empty()) {
     out.isRoot = true;
+    // A root area that was held: the directory held.
+    if (const HeldDirectory* root = HeldPrefixOf(path.drive, path.parts, 0)) {
+      out.host = root->through;
+      out.hostParent = out.host;
+      out.exists = StillHeld(*root);
+      return kOk;
+    }
     out.exists = IsDirectory(out.host);
     return kOk;
   }

@@ -181,6 +181,28 @@ TEST_F(HeldDirectoryTest, WithoutDescriptorEntriesASwappedDirectoryIsAPathNotFou
   EXPECT_EQ(Contents(bbs_, "OUTSIDE"), outside_);
 }
 
+// An area at a drive's root holds the root: the drive's directory swapped
+// for a link, its paths still lead into the directory held.
+TEST(HeldRootTest, AHeldRootHoldsEveryPathOfItsDrive) {
+  TempBbs bbs(/*withDriveD=*/true);
+  bbs.WriteFile("OUTSIDE/A.TXT", "outside\r\n");
+  ASSERT_TRUE(HoldDirectory("D:\\"));
+  const std::string rootD = bbs.RootD();
+  fs::rename(rootD, rootD + ".held");
+  fs::create_directory_symlink(bbs.Host("OUTSIDE"), rootD);
+  TextWriter made;
+  const bool created = made.Create("D:\\NEW.TXT") && made.Close();
+  const bool seen = DirectoryExists("D:\\");
+  const bool outsideSeen = FileExists("D:\\A.TXT");
+  fs::remove(rootD);
+  fs::rename(rootD + ".held", rootD);
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(outsideSeen);
+  EXPECT_TRUE(fs::exists(rootD + "/NEW.TXT"));
+  EXPECT_FALSE(bbs.Exists("OUTSIDE/NEW.TXT"));
+}
+
 // Host paths shown to a person (the set-up check's report) are the paths the
 // directories have, never a descriptor's entry.
 TEST_F(HeldDirectoryTest, ShownHostPathsAreTheDirectoriesOwn) {
