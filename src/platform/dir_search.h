@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_name.h"
+#include "utility/file_name.h"
 
 namespace kvl::dos {
 

@@ -10,7 +10,7 @@
 
 #include "platform/bounded_string.h"
 #include "utility/compact_string.h"
-#include "platform/file_name.h"
+#include "utility/file_name.h"
 #include "platform/file_stamp.h"
 
 namespace kvl {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "utility/file_name.h"
 #include "utility/small_blocks.h"
 
 namespace kvl {
@@ -40,6 +41,33 @@ TEST(CompactStringTest, InlineAndPackedTextsAreCutAndCopiedAsBoundedStrings) {
   BehavesAsABoundedString<PackedString<12>>();
   EXPECT_EQ(PackedString<80>(std::string(100, 'x')).size(), 80u);
   EXPECT_EQ(PackedString<80>().size(), 0u);
+}
+
+// A file name: an 8.3 name in place, a long one in a block of its own, each
+// copied, moved and assigned from its own bytes whole; cut to 255.
+TEST(CompactStringTest, AFileNameHoldsAnEightDotThreeNameInPlaceAndALongOneInItsBlock) {
+  const std::string longName = "linux-6.1.tar.xz.and-more-" + std::string(40, 'x');
+  FileName name(longName);
+  EXPECT_EQ(name, longName);
+  EXPECT_EQ(name[longName.size() - 1], 'x');
+  name = std::string_view(name).substr(0, 16);  // from its own block, into a block
+  EXPECT_EQ(name, "linux-6.1.tar.xz");
+  name = std::string_view(name).substr(6, 3);  // from its own block, into the record
+  EXPECT_EQ(name, "6.1");
+  name = longName;
+  FileName copy = name;
+  FileName moved = std::move(name);
+  EXPECT_TRUE(name.empty());  // NOLINT: a moved-from name is empty
+  EXPECT_EQ(copy, longName);
+  EXPECT_EQ(moved, longName);
+  moved = copy;
+  copy = FileName("A.ZIP");
+  EXPECT_EQ(moved, longName);
+  EXPECT_EQ(copy, "A.ZIP");
+  moved = std::move(copy);
+  EXPECT_EQ(moved, "A.ZIP");
+  EXPECT_EQ(FileName(std::string(300, 'n')).size(), 255u);
+  EXPECT_EQ(sizeof(FileName), 13u);
 }
 
 // Blocks made after others were freed in any order come in address order.
