@@ -16,6 +16,7 @@
 #include "platform/host_path.h"
 #include "platform/io_result.h"
 #include "platform/lookup_scope.h"
+#include "platform/new_files.h"
 #include "platform/stop_check.h"
 
 namespace kvl::dos {
@@ -199,7 +200,10 @@ class Search {
       CheckForStop();
       const std::string_view name = item->d_name;
       if (index != nullptr && name != "." && name != "..") index->AddNew(name);
-      if (name[0] == '.') continue;
+      if (name[0] == '.') {
+        if (name.starts_with(detail::kOwnHiddenPrefix)) sawOwnHidden_ = true;
+        continue;
+      }
       DosKey key;
       bool isLong = false;
       if (MakeDosKey(name, key)) {
@@ -223,6 +227,9 @@ class Search {
     }
     return true;
   }
+
+  // A hidden name of the program's own was read (a leftover, maybe).
+  bool SawOwnHidden() const { return sawOwnHidden_; }
 
   std::vector<DirEntry> Entries() {
     Sort();
@@ -376,6 +383,7 @@ class Search {
   const CompiledPattern& pattern_;
   const SearchLimit* limit_;
   const bool longNames_;
+  bool sawOwnHidden_ = false;
   std::vector<Hit> hits_;
   std::string longHosts_;  // the long names read, each spelled and in capitals
   bool sorted_ = true;
@@ -414,6 +422,7 @@ std::vector<DirEntry> Find(const std::string& dosPattern, const SearchLimit* lim
   const bool keep = detail::ScopeActive() && fstat(dirfd(dir), &info) == 0;
   detail::DirectoryIndex index;
   const bool whole = search.Read(keep ? &index : nullptr);
+  if (search.SawOwnHidden()) detail::NoteOwnHiddenSeen(hostDir);
   if (keep && whole) {
     detail::KeepDirectory(hostDir, detail::StampOfDirectory(info), std::move(index));
   }

@@ -199,7 +199,8 @@ void RemoveOwnLeftovers(const std::string& dosFolder) {
   const int saved = TakeIoResult();
   detail::ResolvedPath path;
   const bool root = dosFolder.size() == 2 && dosFolder[1] == ':';
-  if (detail::ResolvePath(root ? dosFolder + "\\" : dosFolder, path, false) == kOk && path.exists) {
+  if (detail::ResolvePath(root ? dosFolder + "\\" : dosFolder, path, false) == kOk && path.exists &&
+      detail::TakeOwnHiddenSeen(path.host)) {
     if (DIR* dir = opendir(path.host.c_str())) {
       const time_t now = time(nullptr);
       while (const dirent* entry = readdir(dir)) {

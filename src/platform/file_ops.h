@@ -60,7 +60,8 @@ std::string NewHiddenName(const std::string& dosFolder);
 // Removes what ended runs of the program left in a folder (a crash, a kill):
 // files under names NewHiddenName makes whose process is no longer running
 // and that nobody has written for an hour. Every other file stays, whatever
-// its name. Does not touch the I/O result.
+// its name. The folder is read for it only when a directory search there has
+// seen such a name since the last time. Does not touch the I/O result.
 void RemoveOwnLeftovers(const std::string& dosFolder);
 // True when a regular file of that name exists (does not touch the I/O result).
 bool FileExists(const std::string& dosPath);

@@ -172,7 +172,19 @@ namespace {
 int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew, LeafLookup leafLookup) {
   std::string onDisk;
   int error = kFileNotFound;
-  if (leafLookup != LeafLookup::Unlooked) {
+  long pid = 0;
+  if (leafLookup != LeafLookup::Unlooked && IsHiddenLeaf(written, pid)) {
+    // The program's own hidden names are made and used exactly as written:
+    // no other spelling of one is looked for (one lstat, never a directory
+    // read of a large area).
+    if (lstat(JoinHost(out.host, written).c_str(), &out.leafInfo) == 0) {
+      error = kOk;
+      onDisk = written;
+      out.leafKnown = true;
+    } else if (errno != ENOENT) {
+      error = errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+    }
+  } else if (leafLookup != LeafLookup::Unlooked) {
     const ExactName exact = leafLookup == LeafLookup::Existing ? ExactName::Stat
                             : leafLookup == LeafLookup::Listed ? ExactName::Listed
                                                                : ExactName::AmongOthers;

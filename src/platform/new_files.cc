@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <string_view>
 #include <sys/random.h>
 #include <fcntl.h>
@@ -18,7 +19,7 @@ namespace kvl::dos::detail {
 
 namespace {
 
-constexpr std::string_view kHiddenPrefix = ".kvl-";
+constexpr std::string_view kHiddenPrefix = kOwnHiddenPrefix;
 constexpr std::size_t kUnguessableDigits = 16;
 
 uint64_t Unguessable() {
@@ -31,7 +32,16 @@ uint64_t Unguessable() {
   return (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^ (++counter << 44);
 }
 
+std::set<std::string>& DirectoriesWithOwnHidden() {
+  static std::set<std::string> directories;
+  return directories;
+}
+
 }  // namespace
+
+void NoteOwnHiddenSeen(const std::string& hostDir) { DirectoriesWithOwnHidden().insert(hostDir); }
+
+bool TakeOwnHiddenSeen(const std::string& hostDir) { return DirectoriesWithOwnHidden().erase(hostDir) > 0; }
 
 std::string NewHiddenLeaf() {
   char digits[kUnguessableDigits + 1];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace kvl::dos::detail {
@@ -14,6 +15,12 @@ namespace kvl::dos::detail {
 // upload can take it in advance, and a leftover of a run that has ended is
 // known by its number.
 std::string NewHiddenLeaf();
+inline constexpr std::string_view kOwnHiddenPrefix = ".kvl-";
+// A directory search that read a name starting with kOwnHiddenPrefix notes
+// its directory; a writer looks for leftovers there only then (and takes the
+// note), so that a write-back does not read a large directory again.
+void NoteOwnHiddenSeen(const std::string& hostDir);
+bool TakeOwnHiddenSeen(const std::string& hostDir);
 // True for a name NewHiddenLeaf makes; pid receives its process number.
 bool IsHiddenLeaf(const std::string& name, long& pid);
 // Makes a new hidden file (NewHiddenLeaf) in a host directory, for writing.

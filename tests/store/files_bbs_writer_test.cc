@@ -193,7 +193,7 @@ TEST_F(FilesBbsWriterTest, UploadsUnderTheTemporaryNamesNeverStopAWrite) {
 }
 
 // What ended runs of the program left (a crash during a write-back) goes at
-// the next write in that folder: hidden files of its own naming, of a
+// the next write in that folder after it was opened: hidden files of its own naming, of a
 // process no longer running, that nobody has written for an hour. A
 // running process's file, a recent one, anything under another name stays.
 TEST_F(FilesBbsWriterTest, LeftoversOfEndedRunsAreRemoved) {
@@ -208,6 +208,9 @@ TEST_F(FilesBbsWriterTest, LeftoversOfEndedRunsAreRemoved) {
   }
   const auto hoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
   for (const std::string& name : {ended, running}) std::filesystem::last_write_time(bbs_.Host("AREA/" + name), hoursAgo);
+  // The area is opened first: its directory search sees the hidden names.
+  int loaded = -1;
+  Load("C:\\AREA", loaded);
   EXPECT_EQ(WriteListing(*OneLine("-- new")), 0);
   EXPECT_EQ(NamesIn("AREA"), (std::set<std::string>{running, recent, ".kvl-aside-1-2", "$FILE$.$$$", "FILES.BBS"}));
 }

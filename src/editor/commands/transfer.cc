@@ -254,20 +254,15 @@ class Transfer {
   // creation leaves its message in failure.
   // A copy is written under a hidden name in the other directory and takes
   // its own name only when it is whole and on stable storage, so that a kill
-  // never leaves part of a file under a real name; a name that exists in any
-  // form is not made.
+  // never leaves part of a file under a real name.
   bool Carry(FileStep& step, dos::ByteFile& out, bool& renamed, bool& made, std::string& failure) {
     if (MayRename()) {
       renamed = dos::RenameFile(step.source, step.target, dos::NewName::AsGiven);
       dos::TakeIoResult();
       if (renamed) return true;
     }
-    if (dos::EntryExists(step.target)) {
-      dos::SetIoResult(dos::kAccessDenied);
-      failure = FailureText(step.target);
-      made = false;
-      return false;
-    }
+    // The name was free (or set aside) when the names were settled; the
+    // rename that puts the copy under it never replaces one that came since.
     step.hidden = dos::NewHiddenName(targetDir_);
     made = out.Create(step.hidden, dos::NewName::AsGiven);
     failure = made ? std::string() : FailureText(step.target);
