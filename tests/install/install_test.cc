@@ -28,6 +28,20 @@ namespace fs = std::filesystem;
 const std::string kSource = KARVEL_SOURCE_DIR;
 const std::string kBuild = KVL_BUILD_DIR;
 
+// True in the builds of make asan and make fuzz: packaging/hardening.cmake
+// leaves the C library's checked functions out of them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -219,12 +233,15 @@ TEST(InstallTest, InstallWithDestdirAndUninstall) {
   EXPECT_EQ(SectionsOf(root + "/opt/x/bin/karvel").find(".symtab"), std::string::npos);
   EXPECT_NE(SectionsOf(KARVEL_BINARY).find(".debug_info"), std::string::npos);
   // Built hardened: position-independent, relocations bound at start and
-  // read-only after, the C library's checked functions.
+  // read-only after, the C library's checked functions (but in a sanitized
+  // build, where AddressSanitizer replaces those functions with its own).
   const std::string dynamic = Shell("readelf -d -l --dyn-syms --wide '" + root + "/opt/x/bin/karvel'").output;
   for (const char* mark : {"BIND_NOW", "Flags: NOW PIE", "GNU_RELRO", "__stack_chk_fail"}) {
     EXPECT_NE(dynamic.find(mark), std::string::npos) << mark;
   }
-  EXPECT_TRUE(std::regex_search(dynamic, std::regex("__(?!stack)[a-z]+_chk@"))) << "no checked function";
+  if (!kSanitizedBuild) {
+    EXPECT_TRUE(std::regex_search(dynamic, std::regex("__(?!stack)[a-z]+_chk@"))) << "no checked function";
+  }
 
   const CommandResult uninstall = Shell("'" + kSource + "/tools/uninstall' '" + kBuild + "' /opt/x '" + root + "'");
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;
