@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/held_directories.h"
+#include "store/catalogue_format.h"
 #include "store/write_back.h"
 #include "store_fixture.h"
 
@@ -62,6 +63,24 @@ TEST_F(CatalogueMergeTest, AddedLinesAreMatchedAsTheLoaderMatches) {
   EXPECT_EQ(listing->Entry(5).Description, "now listed");
   EXPECT_EQ(listing->Entry(5).Size, 10);
   EXPECT_EQ(listing->Entry(6).Size, 18);
+}
+
+// Under LONG NAMES lines added with long names are matched as the loader
+// matches them: ignoring case, an orphan or a file that came meanwhile.
+TEST_F(CatalogueMergeTest, AddedLinesWithLongNamesAreMatchedToo) {
+  settings.LongNames = true;
+  bbs_.WriteFile("AREA/FILES.BBS", "linux-6.1.tar.xz  listed\r\n\x1a");
+  for (const char* name : {"linux-6.1.tar.xz", "readme.first.txt"}) bbs_.WriteFile(std::string("AREA/") + name, name);
+  auto listing = LoadArea();
+  ASSERT_EQ(Short(*listing), (std::vector<std::string>{"P LINUX-6.1.TAR.XZ", "O README.FIRST.TXT"}));
+  bbs_.WriteFile("AREA/new.upload.tar.gz", "uploaded meanwhile");
+  Append("README.FIRST.TXT  now listed\r\nnew.upload.tar.gz\r\n");
+
+  EXPECT_EQ(TakeIn(*listing), 2);
+  EXPECT_EQ(Short(*listing),
+            (std::vector<std::string>{"P LINUX-6.1.TAR.XZ", "P README.FIRST.TXT", "P NEW.UPLOAD.TAR.GZ"}));
+  EXPECT_EQ(std::string(WrittenName(listing->Entry(2))), "readme.first.txt");
+  EXPECT_EQ(listing->Entry(3).Size, 18);
 }
 
 // Lines that would not fit the listing are not taken in at all (nor read
