@@ -176,8 +176,11 @@ int ResolveLeaf(ResolvedPath& out, const std::string& written, bool upperCaseNew
   if (leafLookup != LeafLookup::Unlooked && IsHiddenLeaf(written, pid)) {
     // The program's own hidden names are made and used exactly as written:
     // no other spelling of one is looked for (one lstat, never a directory
-    // read of a large area).
-    if (lstat(JoinHost(out.host, written).c_str(), &out.leafInfo) == 0) {
+    // read of a large area; none for a name about to be made, whose
+    // exclusive create finds it taken itself).
+    if (leafLookup == LeafLookup::New) {
+      // error stays kFileNotFound: the name is taken to be free.
+    } else if (lstat(JoinHost(out.host, written).c_str(), &out.leafInfo) == 0) {
       error = kOk;
       onDisk = written;
       out.leafKnown = true;
