@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/host_path.h"
@@ -179,6 +180,10 @@ struct ScopeState {
   std::vector<KeptIndex> indexes;
   std::unordered_map<std::string, ResolvedDirectory, TextHash, std::equal_to<>> resolved;
   std::unordered_map<std::string, int> probed;  // names tried by their variants, by directory
+  // Names whose every variant was tried and found absent, upper case, by
+  // directory: asked again, they are absent without a call, until the
+  // program adds a name there or waits.
+  std::unordered_map<std::string, std::unordered_set<std::string>> absent;
 };
 
 // Up to 2^8 variants are tried for a name, and a scope tries this many names
@@ -194,6 +199,16 @@ constexpr long kSmallestProbedDirectory = 64 * 1024;
 
 ScopeState scope;
 std::array<int, 4> counts{};
+
+// A name with its letters a to z in upper case: the form every case variant
+// of it shares.
+std::string VariantKey(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
 
 }  // namespace
 
@@ -306,6 +321,9 @@ void Note(const char* hostPath, Change change) {
   std::string_view leaf;
   if (!SplitHostPath(hostPath, dir, leaf)) return;
   ForgetResolvedThrough(dir, leaf);
+  if (change == Change::Added) {
+    if (auto it = scope.absent.find(std::string(dir)); it != scope.absent.end()) it->second.erase(VariantKey(leaf));
+  }
   KeptIndex* kept = FindKept(dir);
   if (kept == nullptr) return;
   if (change == Change::Added) {
@@ -337,6 +355,13 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
   }
   if (letters.size() > kMostProbedLetters) return false;
+  if (scope.depth > 0) {
+    const auto absent = scope.absent.find(hostDir);
+    if (absent != scope.absent.end() && absent->second.contains(VariantKey(name))) {
+      error = kFileNotFound;
+      return true;
+    }
+  }
   if (scope.depth > 0 && scope.probed[hostDir] >= kProbedNamesPerDirectory) return false;
   struct stat directory;
   if (stat(hostDir.c_str(), &directory) != 0) {
@@ -372,6 +397,7 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
       return true;
     }
   }
+  if (scope.depth > 0) scope.absent[hostDir].insert(VariantKey(name));
   error = kFileNotFound;
   return true;
 }
@@ -452,12 +478,14 @@ LookupScope::~LookupScope() {
     detail::scope.indexes.clear();
     detail::scope.resolved.clear();
     detail::scope.probed.clear();
+    detail::scope.absent.clear();
   }
 }
 
 void NoteWaitEnded() {
   for (detail::KeptIndex& kept : detail::scope.indexes) kept.current = false;
   detail::scope.resolved.clear();
+  detail::scope.absent.clear();
 }
 
 int CallCount(CountedCall call) { return detail::counts[static_cast<std::size_t>(call)]; }

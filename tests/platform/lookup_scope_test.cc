@@ -150,6 +150,26 @@ TEST_F(LookupScopeTest, ANameOfFewLettersInALargeDirectoryIsFoundByItsVariants) 
   EXPECT_EQ(CallCount(CountedCall::DirectoryRead), 0);
 }
 
+// A name whose every variant was tried in vain is absent when asked again
+// in the scope, until the program makes it there (the note of its change
+// ends that) or waits (after which another program's file is seen).
+TEST_F(LookupScopeTest, ANameFoundAbsentByItsVariantsStaysAbsentUntilAChangeOrAWait) {
+  for (int i = 0; i < 400; ++i) bbs_.WriteFile("Big/" + std::string(200, 'x') + std::to_string(i), "");
+  LookupScope scope;
+  EXPECT_FALSE(FileExists("C:\\Big\\FILES.BAK"));
+  EXPECT_FALSE(FileExists("C:\\Big\\files.bak"));
+  TextWriter out;
+  ASSERT_TRUE(out.Create("C:\\Big\\Files.Bak", NewName::AsGiven));
+  ASSERT_TRUE(out.Close());
+  EXPECT_TRUE(FileExists("C:\\Big\\FILES.BAK"));
+
+  EXPECT_FALSE(FileExists("C:\\Big\\DIR.BBS"));
+  bbs_.WriteFile("Big/dir.bbs", "made by another program");
+  NoteWaitEnded();
+  EXPECT_TRUE(FileExists("C:\\Big\\DIR.BBS"));
+  EXPECT_EQ(CallCount(CountedCall::DirectoryRead), 0);
+}
+
 TEST_F(LookupScopeTest, AFullSearchStopsAtTheFirstFileOverItsLimit) {
   bool over = false;
   ResetCallCounts();
