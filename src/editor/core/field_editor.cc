@@ -25,6 +25,7 @@ constexpr int kScreenWidth = 79;  // the widest visible part of a field
 // Added to a UTF-8 caller's CP437 character (128 to 255) to tell it from the
 // extended keys' codes.
 constexpr int kTypedCp437 = 0x100;
+constexpr int kNoKey = -1;  // a byte that is no key: ignored
 
 constexpr std::string_view kInsertModeText = " Insert Mode   ";
 constexpr std::string_view kOverwriteModeText = " Overwrite Mode";
@@ -93,10 +94,12 @@ class FieldEditor {
 
   // The key as a command code: an extended key is 128 plus its scan code
   // (the scan code itself when that is 128 or more). A UTF-8 caller's CP437
-  // character (a byte of 128 or more on its own) is kTypedCp437 plus it.
+  // character (a byte of 128 or more on its own) is kTypedCp437 plus it;
+  // for any other caller such a byte is no PC key (a UTF-8 keyboard sends
+  // them for its letters) and edits nothing.
   static int ReadKey() {
     const uint8_t first = GetKey();
-    if (first >= 128 && Utf8Caller()) return kTypedCp437 + first;
+    if (first >= 128) return Utf8Caller() ? kTypedCp437 + first : kNoKey;
     if (first != 0 || !KeyWaiting()) return first;
     const uint8_t scan = GetKey();
     return scan < 128 ? 128 + scan : scan;

@@ -131,6 +131,10 @@ TEST_F(FieldEditorTest, KeysChangeTheTextAsTheTableSays) {
       // Keys that do nothing.
       {"Escape and other keys are ignored", "ABC", 10, false,
        kEsc + "\x02" + "\x7f" + kF1 + kPgDn + std::string("\x80", 1) + "X", "XBC", 0},
+      // A UTF-8 keyboard's bytes (here the leads of Cyrillic letters, 0xD0 and
+      // 0xD3) are no PC keys: they neither move the cursor nor delete.
+      {"bytes of 128 or more on their own edit nothing", "ABC", 10, false,
+       kRight + std::string("\xd0\x91\xd3\x81\xcb\x80", 6) + "X", "AXC", 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
