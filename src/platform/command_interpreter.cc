@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/lookup_scope.h"
+#include "platform/stop_check.h"
 
 namespace kvl::dos {
 
@@ -84,6 +87,51 @@ int StartError(int execErrno) {
   _exit(127);
 }
 
+// How long a child told to end may take before it is killed.
+constexpr int kChildEndWaitMs = 500;
+
+// A descriptor that becomes readable when the child has ended, -1 when the
+// system has none to give.
+int ChildEndFd(pid_t child) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+#else
+  (void)child;
+  return -1;
+#endif
+}
+
+// Waits for the child to end. When the program is told to end meanwhile
+// (SIGTERM, a hang-up), the child is told too (and killed when it does not
+// go within half a second), so that the program's own end is not held up
+// by it. True in that case.
+bool WaitForChild(pid_t child) {
+  bool told = false;
+  const int stopFd = StopWatchFd();
+  const int childFd = stopFd >= 0 ? ChildEndFd(child) : -1;
+  if (childFd >= 0) {
+    for (;;) {
+      if (!told && StopRequested()) {
+        told = true;
+        kill(child, SIGTERM);
+      }
+      pollfd waitFor[2] = {{childFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+      const int ready = poll(waitFor, told ? 1 : 2, told ? kChildEndWaitMs : -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0 || (waitFor[0].revents & POLLIN) != 0) break;
+      if (ready == 0) {  // told, and still there
+        kill(child, SIGKILL);
+        break;
+      }
+    }
+    close(childFd);
+  }
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return told;
+}
+
 }  // namespace
 
 int RunCommandInterpreter(const std::string& commandLine) {
@@ -109,6 +157,7 @@ int RunCommandInterpreter(const std::string& commandLine) {
   }
   close(report[1]);
   int result = 0;
+  bool told = false;
   if (child < 0) {
     result = kNoMemory;
   } else {
@@ -118,15 +167,14 @@ int RunCommandInterpreter(const std::string& commandLine) {
       count = read(report[0], &execErrno, sizeof execErrno);
     } while (count < 0 && errno == EINTR);
     if (count == static_cast<ssize_t>(sizeof execErrno)) result = StartError(execErrno);
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    told = WaitForChild(child);
     // The command may have changed any directory.
     NoteWaitEnded();
   }
   close(report[0]);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (told) CheckForStop();
   return result;
 }
 

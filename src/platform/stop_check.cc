@@ -32,6 +32,8 @@ void CheckForStop() {
   if (StopRequested() && installed.end != nullptr) installed.end();
 }
 
+int StopWatchFd() { return installed.watchFd != nullptr ? installed.watchFd() : -1; }
+
 void RunAtStopCheck(int nth, void (*action)()) {
   checksUntilAction = nth;
   pendingAction = nth > 0 ? action : nullptr;

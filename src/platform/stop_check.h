@@ -11,6 +11,9 @@ namespace kvl::dos {
 struct StopCheck {
   bool (*requested)() = nullptr;  // true once the program has been told to end
   void (*end)() = nullptr;        // ends it (may return: the end comes later)
+  // A descriptor that becomes readable when the program is told to end, for
+  // a wait that blocks (for a child process); nullptr or -1: none.
+  int (*watchFd)() = nullptr;
 };
 
 // Installs the check (an empty one: none).
@@ -20,5 +23,7 @@ void SetStopCheck(StopCheck check);
 bool StopRequested();
 // Ends the program when it has been told to end; may not return.
 void CheckForStop();
+// The installed descriptor of StopCheck::watchFd, -1 when there is none.
+int StopWatchFd();
 
 }  // namespace kvl::dos

@@ -158,7 +158,7 @@ int HangupWatchFd() {
       if (previous.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
       // Long work that never waits for a key or writes (a load, a search)
       // asks too, so that the end comes within a second wherever it is.
-      dos::SetStopCheck({&HangupSeen, &EndAsHungUp});
+      dos::SetStopCheck({&HangupSeen, &EndAsHungUp, &HangupWatchFd});
     }
   }
   return hangupPipe[0];

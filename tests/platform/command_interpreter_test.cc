@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 #include "platform/environment.h"
+#include "platform/stop_check.h"
 #include "support/temp_bbs.h"
 
 namespace kvl::dos {
@@ -99,6 +102,28 @@ TEST(CommandInterpreterTest, NotExecutableGives5) {
   bbs.WriteFile("plain.txt", "not a program");
   ScopedEnv comspec("COMSPEC", bbs.Host("plain.txt").c_str());
   EXPECT_EQ(RunCommandInterpreter("/c x"), 5);
+}
+
+// Told to end while the interpreter runs (here the command itself sends its
+// parent SIGTERM, then would sleep on): the child is told too, and the
+// program ends at once instead of waiting for it.
+TEST(CommandInterpreterTest, AStopWhileTheChildRunsEndsBoth) {
+  TempBbs bbs;
+  ScopedEnv comspec("COMSPEC", "/bin/sh");
+  EXPECT_EXIT(
+      {
+        static int watch[2];
+        static volatile sig_atomic_t termSeen = 0;
+        if (pipe(watch) != 0) std::_Exit(2);
+        signal(SIGTERM, [](int) {
+          termSeen = 1;
+          (void)!write(watch[1], "t", 1);
+        });
+        SetStopCheck({[] { return termSeen != 0; }, [] { std::_Exit(143); }, [] { return watch[0]; }});
+        RunCommandInterpreter("/c kill -TERM $PPID; exec sleep 30");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(143), "");
 }
 
 }  // namespace
