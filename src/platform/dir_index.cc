@@ -347,8 +347,9 @@ bool KeepsCurrentNames(const std::string& hostDir) {
 
 void CountCall(int call) { ++counts[static_cast<std::size_t>(call)]; }
 
-bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                       struct stat* info, bool* known, bool exactTried) {
+bool ProbeCaseVariants(const NameLookup& lookup, std::string& onDisk, int& error) {
+  const std::string& hostDir = lookup.hostDir;
+  const std::string& name = lookup.name;
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
@@ -383,12 +384,12 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
       const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       variant[letters[j]] = lower ? static_cast<char>(upper + 32) : upper;
     }
-    if (exactTried && variant == name) continue;
+    if (lookup.exactTried && variant == name) continue;
     struct stat seen;
     if (lstat(JoinHost(hostDir, variant).c_str(), &seen) == 0) {
       onDisk = variant;
-      if (info != nullptr) *info = seen;
-      if (known != nullptr) *known = true;
+      if (lookup.info != nullptr) *lookup.info = seen;
+      if (lookup.known != nullptr) *lookup.known = true;
       error = kOk;
       return true;
     }
@@ -402,8 +403,8 @@ bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std:
   return true;
 }
 
-bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                   struct stat* info, bool* known, bool exactTried) {
+bool LookUpInScope(const NameLookup& lookup, std::string& onDisk, int& error) {
+  const std::string& hostDir = lookup.hostDir;
   if (scope.depth == 0) return false;
   KeptIndex* kept = FindKept(hostDir);
   if (kept != nullptr && !kept->current) {
@@ -414,7 +415,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     }
     kept->current = kept->stamp == StampOfDirectory(directory);
   }
-  if ((kept == nullptr || !kept->current) && ProbeCaseVariants(hostDir, name, onDisk, error, info, known, exactTried)) {
+  if ((kept == nullptr || !kept->current) && ProbeCaseVariants(lookup, onDisk, error)) {
     return true;
   }
   if (kept == nullptr || !kept->current) {
@@ -428,7 +429,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
     kept->current = true;
     kept->directory.Reset();
   }
-  error = kept->index.Find(name, onDisk) ? kOk : kFileNotFound;
+  error = kept->index.Find(lookup.name, onDisk) ? kOk : kFileNotFound;
   return true;
 }
 

@@ -60,14 +60,25 @@ void CountCall(int call);
 // program knows) since they were read: nothing has been waited for since.
 bool KeepsCurrentNames(const std::string& hostDir);
 
+// One name looked for ignoring case in one host directory.
+struct NameLookup {
+  const std::string& hostDir;
+  const std::string& name;
+  // The exact name was asked for already and is not there.
+  bool exactTried = true;
+  // When the lookup states the entry on its way (a variant tried with
+  // lstat), info receives what it found and known is set (as for
+  // LookUpEntry); either may be null.
+  struct stat* info = nullptr;
+  bool* known = nullptr;
+};
+
 // Looks a name up ignoring case in a directory kept by the scope (tried in
 // its case variants, or read whole and kept, when it is not kept or has
 // changed). False when no scope is active: the caller looks for itself.
 // Otherwise error receives 0 with onDisk, 2 when no name matches, or the DOS
-// error of reading the directory. info and known as for LookUpEntry;
-// exactTried: the exact name was asked for already and is not there.
-bool LookUpInScope(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                   struct stat* info, bool* known, bool exactTried = true);
+// error of reading the directory.
+bool LookUpInScope(const NameLookup& lookup, std::string& onDisk, int& error);
 // A name of few letters in a large directory is found ignoring case by
 // trying its case variants, smallest in byte order first (an lstat each),
 // rather than by reading thousands of names: a catalogue's temporary file or
@@ -77,8 +88,7 @@ bool LookUpInScope(const std::string& hostDir, const std::string& name, std::str
 // Otherwise error receives 0 with onDisk (and info, known), 2 when no
 // variant exists, or the DOS error of the directory. The name itself is
 // tried too unless exactTried.
-bool ProbeCaseVariants(const std::string& hostDir, const std::string& name, std::string& onDisk, int& error,
-                       struct stat* info, bool* known, bool exactTried = true);
+bool ProbeCaseVariants(const NameLookup& lookup, std::string& onDisk, int& error);
 // A descriptor of hostDir, where the scope keeps its names unchanged since
 // it read them: the entries' access checks are made relative to it, without
 // walking the path above them again. Opened on the first request and closed

@@ -80,9 +80,9 @@ int LookUpEntry(const std::string& hostDir, const std::string& name, std::string
     }
     if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
   }
-  const bool exactTried = exact != ExactName::AmongOthers;
-  if (int error = kOk; LookUpInScope(hostDir, name, onDisk, error, info, known, exactTried)) return error;
-  if (int error = kOk; ProbeCaseVariants(hostDir, name, onDisk, error, info, known, exactTried)) return error;
+  const NameLookup lookup{hostDir, name, /*exactTried=*/exact != ExactName::AmongOthers, info, known};
+  if (int error = kOk; LookUpInScope(lookup, onDisk, error)) return error;
+  if (int error = kOk; ProbeCaseVariants(lookup, onDisk, error)) return error;
   DIR* dir = opendir(hostDir.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
   CountCall(static_cast<int>(CountedCall::DirectoryRead));
