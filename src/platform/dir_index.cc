@@ -470,6 +470,14 @@ void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& reso
 
 void ForgetResolvedDirectories() { scope.resolved.clear(); }
 
+void ForgetResolvedWithin(const std::string& host) {
+  for (auto it = scope.resolved.begin(); it != scope.resolved.end();) {
+    const std::string& resolved = it->second.host;
+    const bool within = resolved.starts_with(host) && (resolved.size() == host.size() || resolved[host.size()] == '/');
+    it = within ? scope.resolved.erase(it) : std::next(it);
+  }
+}
+
 }  // namespace detail
 
 LookupScope::LookupScope() { ++detail::scope.depth; }

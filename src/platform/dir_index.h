@@ -116,5 +116,8 @@ void KeepResolvedDirectory(const std::string& key, const ResolvedDirectory& reso
 // Every directory resolved so far is resolved again at its next use (a
 // directory has come to be held, or let go).
 void ForgetResolvedDirectories();
+// The directories resolved to host or below it are resolved again at their
+// next use (host has come to be held: paths into it go through it now).
+void ForgetResolvedWithin(const std::string& host);
 
 }  // namespace kvl::dos::detail

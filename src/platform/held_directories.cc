@@ -104,7 +104,7 @@ std::string ShownHostPath(const std::string& host) {
 
 bool HoldDirectory(const std::string& dosFolder) {
   detail::ResolvedPath path;
-  if (detail::ResolvePath(dosFolder, path, false) != kOk || !path.exists) return false;
+  if (detail::ResolvePath(dosFolder, path, false, detail::LeafLookup::Listed) != kOk || !path.exists) return false;
   const int fd = open(path.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
@@ -128,8 +128,9 @@ bool HoldDirectory(const std::string& dosFolder) {
     dir.checked = true;
   }
   detail::held.push_back(std::move(dir));
-  // Paths resolved before are resolved again, through it.
-  detail::ForgetResolvedDirectories();
+  // Paths into it resolved before are resolved again, through it; the
+  // directories above it stay as resolved.
+  detail::ForgetResolvedWithin(path.host);
   return true;
 }
 
