@@ -228,6 +228,11 @@ bool EntryExists(const std::string& dosPath) {
   return detail::ResolvePath(dosPath, path, false) == kOk && path.exists;
 }
 
+bool NameTaken(const std::string& dosPath) {
+  detail::ResolvedPath path;
+  return detail::ResolvePath(dosPath, path, false, detail::LeafLookup::New) == kOk && path.exists;
+}
+
 bool IsSymbolicLink(const std::string& dosPath) {
   detail::ResolvedPath path;
   if (ResolveExisting(dosPath, path) != kOk || path.isRoot) return false;

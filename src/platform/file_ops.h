@@ -68,6 +68,10 @@ bool FileExists(const std::string& dosPath);
 // True when anything at all has that name, in any case: a file, a directory,
 // a link, a dangling link (does not touch the I/O result).
 bool EntryExists(const std::string& dosPath);
+// EntryExists for a name about to be made by a call that never replaces (a
+// no-replace rename): in a lookup scope the directory's names are asked,
+// without a call of its own for the exact name.
+bool NameTaken(const std::string& dosPath);
 // True when the name is a symbolic link (does not touch the I/O result).
 bool IsSymbolicLink(const std::string& dosPath);
 // The DOS path of what a path names once every link is resolved: for an

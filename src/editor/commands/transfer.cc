@@ -215,8 +215,9 @@ class Transfer {
         return Fail(kTransferTargetNotMade, FailureText(step.target));
       }
       // A name that exists in any form (a file, a link, a dangling link) is
-      // never written over in silence.
-      if (dos::EntryExists(step.target)) {
+      // never written over in silence (and the rename or copy that follows
+      // never replaces one that came since).
+      if (dos::NameTaken(step.target)) {
         if (!ReplaceExisting(*entry, targetNumber_)) continue;
         if (!dos::SetAside(step.target, step.setAside)) return Fail(kTransferTargetNotMade, FailureText(step.target));
         replaced_.insert(entry->Name.str());
