@@ -70,6 +70,13 @@ TEST_F(RemotePtyTest, RawForTheRunAndRestoredAfterIt) {
     EXPECT_EQ(terminal->GetKey(), '\r');
     EXPECT_EQ(terminal->GetKey(), 0);
     EXPECT_EQ(terminal->GetKey(), 72);
+    // A telnet Enter in one write is one key; a doorway-mode terminal's key
+    // pair typed after an Enter is the pair (PgDn), not the letter Q.
+    ASSERT_EQ(write(master_, "\r\0", 2), 2);
+    EXPECT_EQ(terminal->GetKey(), '\r');
+    ASSERT_EQ(write(master_, "\0Q", 2), 2);
+    EXPECT_EQ(terminal->GetKey(), 0);
+    EXPECT_EQ(terminal->GetKey(), 81);
     // Output unchanged: a line feed stays a line feed.
     terminal->Write("x\ny");
     terminal->GotoXY(2, 3);
