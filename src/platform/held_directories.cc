@@ -122,10 +122,16 @@ bool HoldDirectory(const std::string& dosFolder) {
   dir.host = detail::ShownHostPath(path.host);
   // The descriptor's entry, where the host has one that leads to it.
   dir.through = "/proc/self/fd/" + std::to_string(fd);
+  // Whether the host has such entries is found once: every descriptor of
+  // the process has one where the first had.
+  static bool entriesLead = false;
   struct stat through;
-  if (detail::noDescriptorEntries || stat(dir.through.c_str(), &through) != 0 || !detail::SameFile(through, info)) {
+  if (detail::noDescriptorEntries ||
+      (!entriesLead && (stat(dir.through.c_str(), &through) != 0 || !detail::SameFile(through, info)))) {
     dir.through = dir.host;
     dir.checked = true;
+  } else {
+    entriesLead = true;
   }
   detail::held.push_back(std::move(dir));
   // Paths into it resolved before are resolved again, through it; the
