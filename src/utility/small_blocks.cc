@@ -27,7 +27,13 @@ void* AllocateSmall(std::size_t size) noexcept {
 
 void FreeSmall(void* block, std::size_t size) noexcept {
   if (block == nullptr || size == 0 || size > kLargestSmallBlock) return;
+  // The sized form lets the sanitizer check the size too; clang before 19
+  // offers it only with -fsized-deallocation.
+#if defined(__cpp_sized_deallocation)
   ::operator delete(block, size);
+#else
+  ::operator delete(block);
+#endif
 }
 
 #else
