@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -26,6 +27,79 @@
 
 namespace kvl::dos {
 namespace {
+
+// libarchive is loaded when the first archive is read, not at every start of
+// the program: with what it brings (libxml2, ICU, seven compression
+// libraries) it took 1.2 ms of each start, about half of it. Its functions
+// are looked up once; without the library no archive can be read.
+#define KVL_ARCHIVE_CALLS(X) \
+  X(entry_filetype, entry_filetype) \
+  X(entry_hardlink, entry_hardlink) \
+  X(entry_is_data_encrypted, entry_is_data_encrypted) \
+  X(entry_mtime, entry_mtime) \
+  X(entry_mtime_is_set, entry_mtime_is_set) \
+  X(entry_pathname, entry_pathname) \
+  X(entry_pathname_utf8, entry_pathname_utf8) \
+  X(entry_size, entry_size) \
+  X(entry_size_is_set, entry_size_is_set) \
+  X(entry_symlink, entry_symlink) \
+  X(error_number, errno) \
+  X(filter_bytes, filter_bytes) \
+  X(filter_count, filter_count) \
+  X(filter_name, filter_name) \
+  X(format_name, format_name) \
+  X(read_data, read_data) \
+  X(read_free, read_free) \
+  X(read_new, read_new) \
+  X(read_next_header, read_next_header) \
+  X(read_open2, read_open2) \
+  X(read_set_seek_callback, read_set_seek_callback) \
+  X(read_support_filter_bzip2, read_support_filter_bzip2) \
+  X(read_support_filter_compress, read_support_filter_compress) \
+  X(read_support_filter_gzip, read_support_filter_gzip) \
+  X(read_support_filter_lz4, read_support_filter_lz4) \
+  X(read_support_filter_lzip, read_support_filter_lzip) \
+  X(read_support_filter_lzma, read_support_filter_lzma) \
+  X(read_support_filter_xz, read_support_filter_xz) \
+  X(read_support_filter_zstd, read_support_filter_zstd) \
+  X(read_support_format_7zip, read_support_format_7zip) \
+  X(read_support_format_cab, read_support_format_cab) \
+  X(read_support_format_cpio, read_support_format_cpio) \
+  X(read_support_format_iso9660, read_support_format_iso9660) \
+  X(read_support_format_lha, read_support_format_lha) \
+  X(read_support_format_rar, read_support_format_rar) \
+  X(read_support_format_rar5, read_support_format_rar5) \
+  X(read_support_format_tar, read_support_format_tar) \
+  X(read_support_format_xar, read_support_format_xar) \
+  X(read_support_format_zip, read_support_format_zip) \
+  X(set_error, set_error)
+
+struct ArchiveCalls {
+#define KVL_ARCHIVE_POINTER(member, name) decltype(&::archive_##name) member = nullptr;
+  KVL_ARCHIVE_CALLS(KVL_ARCHIVE_POINTER)
+#undef KVL_ARCHIVE_POINTER
+};
+
+// The library's functions; null when it or one of them cannot be had.
+const ArchiveCalls* LoadedArchiveCalls() {
+  static const ArchiveCalls* const loaded = []() -> const ArchiveCalls* {
+    void* library = dlopen("libarchive.so.13", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static ArchiveCalls calls;
+    bool all = true;
+#define KVL_ARCHIVE_LOOKUP(member, name)                                                   \
+  calls.member = reinterpret_cast<decltype(calls.member)>(dlsym(library, "archive_" #name)); \
+  all = all && calls.member != nullptr;
+    KVL_ARCHIVE_CALLS(KVL_ARCHIVE_LOOKUP)
+#undef KVL_ARCHIVE_LOOKUP
+    return all ? &calls : nullptr;
+  }();
+  return loaded;
+}
+
+// Only once a reader was made (which needs the library) are its functions
+// called.
+const ArchiveCalls& Lib() { return *LoadedArchiveCalls(); }
 
 constexpr std::size_t kReadBlock = 16 * 1024;
 constexpr std::size_t kNameBytes = 255;
@@ -54,10 +128,10 @@ la_ssize_t ReadCallback(struct archive*, void* data, const void** buffer) {
   Source& source = *static_cast<Source*>(data);
   // A compressed stream (a tar.gz) is walked through by unpacking it: the
   // bytes unpacked so far are counted at every block of packed bytes.
-  if (source.opened && archive_filter_count(source.archive) > 1 &&
-      archive_filter_bytes(source.archive, 0) > kArchiveUnpackedWalked) {
+  if (source.opened && Lib().filter_count(source.archive) > 1 &&
+      Lib().filter_bytes(source.archive, 0) > kArchiveUnpackedWalked) {
     source.overBound = true;
-    archive_set_error(source.archive, ERANGE, "unpacked bound");
+    Lib().set_error(source.archive, ERANGE, "unpacked bound");
     return -1;
   }
   if (source.fd < 0) {
@@ -107,26 +181,27 @@ la_int64_t SkipCallback(struct archive* archive, void* data, la_int64_t request)
 // sends; no format that reads arbitrary text (mtree, raw) and no compression
 // done by an outside program.
 struct archive* NewReader() {
-  struct archive* archive = archive_read_new();
+  if (LoadedArchiveCalls() == nullptr) return nullptr;
+  struct archive* archive = Lib().read_new();
   if (archive == nullptr) return nullptr;
-  archive_read_support_format_7zip(archive);
-  archive_read_support_format_cab(archive);
-  archive_read_support_format_cpio(archive);
-  archive_read_support_format_iso9660(archive);
-  archive_read_support_format_lha(archive);
-  archive_read_support_format_rar(archive);
-  archive_read_support_format_rar5(archive);
-  archive_read_support_format_tar(archive);
-  archive_read_support_format_xar(archive);
-  archive_read_support_format_zip(archive);
-  archive_read_support_filter_bzip2(archive);
-  archive_read_support_filter_compress(archive);
-  archive_read_support_filter_gzip(archive);
-  archive_read_support_filter_lz4(archive);
-  archive_read_support_filter_lzip(archive);
-  archive_read_support_filter_lzma(archive);
-  archive_read_support_filter_xz(archive);
-  archive_read_support_filter_zstd(archive);
+  Lib().read_support_format_7zip(archive);
+  Lib().read_support_format_cab(archive);
+  Lib().read_support_format_cpio(archive);
+  Lib().read_support_format_iso9660(archive);
+  Lib().read_support_format_lha(archive);
+  Lib().read_support_format_rar(archive);
+  Lib().read_support_format_rar5(archive);
+  Lib().read_support_format_tar(archive);
+  Lib().read_support_format_xar(archive);
+  Lib().read_support_format_zip(archive);
+  Lib().read_support_filter_bzip2(archive);
+  Lib().read_support_filter_compress(archive);
+  Lib().read_support_filter_gzip(archive);
+  Lib().read_support_filter_lz4(archive);
+  Lib().read_support_filter_lzip(archive);
+  Lib().read_support_filter_lzma(archive);
+  Lib().read_support_filter_xz(archive);
+  Lib().read_support_filter_zstd(archive);
   return archive;
 }
 
@@ -135,7 +210,7 @@ class Reading {
  public:
   explicit Reading(Source& source) : source_(source) {}
   ~Reading() {
-    if (archive_ != nullptr) archive_read_free(archive_);
+    if (archive_ != nullptr) Lib().read_free(archive_);
   }
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
@@ -144,10 +219,10 @@ class Reading {
     archive_ = NewReader();
     if (archive_ == nullptr) return ArchiveResult::OverBound;
     source_.archive = archive_;
-    archive_read_set_seek_callback(archive_, SeekCallback);
-    if (archive_read_open2(archive_, &source_, nullptr, ReadCallback, SkipCallback, nullptr) != ARCHIVE_OK) {
+    Lib().read_set_seek_callback(archive_, SeekCallback);
+    if (Lib().read_open2(archive_, &source_, nullptr, ReadCallback, SkipCallback, nullptr) != ARCHIVE_OK) {
       // No format took the bytes: the library's number for that is EILSEQ.
-      return archive_errno(archive_) == EILSEQ ? ArchiveResult::NotAnArchive
+      return Lib().error_number(archive_) == EILSEQ ? ArchiveResult::NotAnArchive
                                                                     : ArchiveResult::Unreadable;
     }
     source_.opened = true;
@@ -158,7 +233,7 @@ class Reading {
   // why the reading stopped.
   ArchiveResult Next(struct archive_entry*& entry) {
     if (++headers_ > kArchiveEntriesRead) return ArchiveResult::OverBound;
-    const int status = archive_read_next_header(archive_, &entry);
+    const int status = Lib().read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) return ArchiveResult::NoDescription;
     if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return ArchiveResult::Read;
     return Failure();
@@ -173,10 +248,10 @@ class Reading {
   // The format's name, known after the first header, and the names of the
   // compressions it is read through ("GNU tar format, gzip").
   std::string FormatName() const {
-    const char* name = archive_format_name(archive_);
+    const char* name = Lib().format_name(archive_);
     std::string text = name == nullptr ? std::string() : std::string(name);
-    for (int filter = 0; filter + 1 < archive_filter_count(archive_); ++filter) {
-      const char* compression = archive_filter_name(archive_, filter);
+    for (int filter = 0; filter + 1 < Lib().filter_count(archive_); ++filter) {
+      const char* compression = Lib().filter_name(archive_, filter);
       if (compression != nullptr) text += std::string(", ") + compression;
     }
     return text;
@@ -189,8 +264,8 @@ class Reading {
 };
 
 std::string NameOf(struct archive_entry* entry) {
-  const char* name = archive_entry_pathname(entry);
-  if (name == nullptr) name = archive_entry_pathname_utf8(entry);
+  const char* name = Lib().entry_pathname(entry);
+  if (name == nullptr) name = Lib().entry_pathname_utf8(entry);
   std::string text = name == nullptr ? std::string("?") : std::string(name);
   if (text.size() > kNameBytes) text.resize(kNameBytes);
   return text;
@@ -212,16 +287,16 @@ bool IsDescriptionEntry(struct archive_entry* entry) {
   std::string name = NameOf(entry);
   if (name.starts_with("./")) name.erase(0, 2);
   if (!SameIgnoringCase(name, "FILE_ID.DIZ") && !SameIgnoringCase(name, "DESC.SDI")) return false;
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-         archive_entry_symlink(entry) == nullptr;
+  return Lib().entry_filetype(entry) == AE_IFREG && Lib().entry_hardlink(entry) == nullptr &&
+         Lib().entry_symlink(entry) == nullptr;
 }
 
 ArchiveResult ReadDescriptionEntry(Reading& reading, struct archive_entry* entry, std::string& bytes) {
-  if (archive_entry_is_data_encrypted(entry)) return ArchiveResult::Unreadable;
+  if (Lib().entry_is_data_encrypted(entry)) return ArchiveResult::Unreadable;
   char buffer[kReadBlock];
   while (bytes.size() < kArchiveDescriptionBytes) {
     const std::size_t room = kArchiveDescriptionBytes - bytes.size();
-    const la_ssize_t count = archive_read_data(reading.Handle(), buffer, room < sizeof buffer ? room : sizeof buffer);
+    const la_ssize_t count = Lib().read_data(reading.Handle(), buffer, room < sizeof buffer ? room : sizeof buffer);
     if (count < 0) {
       bytes.clear();
       return reading.Failure();
@@ -247,9 +322,9 @@ ArchiveResult DescriptionWalk(Source& source, std::string& bytes) {
 ArchiveMember MemberOf(struct archive_entry* entry) {
   ArchiveMember member;
   member.name = NameOf(entry);
-  if (archive_entry_size_is_set(entry)) member.size = archive_entry_size(entry);
-  if (archive_entry_mtime_is_set(entry)) member.dosTime = DosTimeFromHost(archive_entry_mtime(entry));
-  member.directory = archive_entry_filetype(entry) == AE_IFDIR;
+  if (Lib().entry_size_is_set(entry)) member.size = Lib().entry_size(entry);
+  if (Lib().entry_mtime_is_set(entry)) member.dosTime = DosTimeFromHost(Lib().entry_mtime(entry));
+  member.directory = Lib().entry_filetype(entry) == AE_IFDIR;
   return member;
 }
 

@@ -290,7 +290,7 @@ TEST(PackageTest, TheDebianPackageInstallsIntoAScratchRootAndRuns) {
   }
 
   const std::string depends = Shell("dpkg-deb -f '" + package + "' Depends").output;
-  for (const char* library : {"libc6", "libstdc++6", "libtinfo6"}) {
+  for (const char* library : {"libc6", "libstdc++6", "libtinfo6", "libarchive13"}) {
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   }
   EXPECT_EQ(depends.find("libvterm"), std::string::npos) << "libvterm is for the tests only";
