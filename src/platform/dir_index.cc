@@ -497,6 +497,14 @@ void NoteWaitEnded() {
   detail::scope.absent.clear();
 }
 
+void LetGoOfNames(const std::string& dosFolder) {
+  if (detail::scope.depth == 0) return;
+  detail::ResolvedPath folder;
+  if (detail::ResolvePath(dosFolder, folder, false) != kOk) return;
+  std::vector<detail::KeptIndex>& kept = detail::scope.indexes;
+  std::erase_if(kept, [&folder](const detail::KeptIndex& index) { return index.host == folder.host; });
+}
+
 int CallCount(CountedCall call) { return detail::counts[static_cast<std::size_t>(call)]; }
 
 void ResetCallCounts() { detail::counts.fill(0); }

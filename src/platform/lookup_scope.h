@@ -21,6 +21,8 @@
 // interpreter.
 #pragma once
 
+#include <string>
+
 namespace kvl::dos {
 
 class LookupScope {
@@ -34,6 +36,11 @@ class LookupScope {
 // The program has waited for a key or a pause: what the scope keeps is
 // checked before its next use.
 void NoteWaitEnded();
+
+// The names the scope keeps of one directory (a DOS path) are let go: an
+// operation done with them while an outer scope lives on (the load of each
+// area of an export) does not hold them to the outer scope's end.
+void LetGoOfNames(const std::string& dosFolder);
 
 // Counts of the costly host calls, for the tests that guard against an
 // operation repeating them for every file: directories read whole (by a

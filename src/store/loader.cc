@@ -237,6 +237,8 @@ void LoadArea(AreaListing& listing, const std::string& folder, int& result, Load
       if (opened) reader.ReadLinesPastCtrlZ();
       if (opened && purpose == LoadFor::Export) reader.LeaveOutDigest();
     }
+    // Also when an outer scope lives on (an export of many areas).
+    dos::LetGoOfNames(folder);
     if (opened) {
       dos::TakeIoResult();
       reader.LimitTo(dos::CatalogueByteLimit(listing.Capacity()));

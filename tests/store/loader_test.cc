@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/file_ops.h"
 #include "platform/held_directories.h"
 #include "platform/lookup_scope.h"
 #include "store/catalogue_format.h"
@@ -250,6 +251,21 @@ TEST_F(LoaderTest, TheDirectoryIsReadOnce) {
     EXPECT_EQ(listing->Entry(1).Kind, EntryKind::Present);
     EXPECT_EQ(dos::CallCount(dos::CountedCall::DirectoryRead), 1);
   }
+}
+
+// Under an outer lookup scope (an export of many areas) a load lets go of
+// its area's names when it is done with them: the scope does not hold every
+// area's index to its end. A later lookup in the area reads it again.
+TEST_F(LoaderTest, AnOuterScopeKeepsNoAreasNamesAfterItsLoad) {
+  bbs_.WriteFile("AREA/one.zip", "1");
+  bbs_.WriteFile("AREA/FILES.BBS", "ONE.ZIP First file\r\n");
+  dos::LookupScope outer;
+  int result = -1;
+  auto listing = Load("C:\\AREA", result);
+  ASSERT_EQ(result, 0);
+  dos::ResetCallCounts();
+  EXPECT_TRUE(dos::FileExists("C:\\AREA\\ONE.ZIP"));
+  EXPECT_EQ(dos::CallCount(dos::CountedCall::DirectoryRead), 1);
 }
 
 TEST_F(LoaderTest, WithoutCatalogueEveryFileIsAnOrphan) {
