@@ -112,7 +112,7 @@ void ReadAreaSource(const std::string& list, dos::TextReader* listFile, AreaTabl
       break;
     case AreaSourceKind::SystemBbs:
       ReadSystemBbs(areas, settings, error, &notes);
-      if (error != 0) {
+      if (error != kReadDone) {
         // The SYSTEMnn.DAT files build a new table; the source stays
         // SystemBbs, so an edited description still goes to DIR.BBS.
         notes = ReaderNotes{};
@@ -138,14 +138,14 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   StartupReport& found = report != nullptr ? *report : ignored;
   // Ctrl-C and Ctrl-Break never end the program: both terminals read the
   // keyboard raw, so they arrive as keys.
-  error = 0;
+  error = kReadDone;
   bool problem = false;
   areas.Reset(-1);
 
   std::string message;
   if (!dos::InitDrives(nullptr, &message)) {
     WriteLine(message.empty() ? "The start directory lies outside every drive of KVLDRIVES." : message);
-    error = 1;
+    error = kReadFailed;
     return;
   }
   found.drivesReady = true;
@@ -162,20 +162,20 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     Write(IoErrorMessage(readError));
     SetColor(Normal);
     WriteLn();
-    error = 1;
+    error = kReadFailed;
     return;
   }
   if (const std::string& path = HostPathOnNoDrive(); !path.empty()) {
     // Read as a rooted path on the current drive it would name another file.
     WriteLine("The path " + path + " lies outside every drive of KVLDRIVES.");
-    error = 1;
+    error = kReadFailed;
     return;
   }
   start.StartDirectory = dos::GetCurrentDir(0);
   dos::TakeIoResult();
 
   if (!SetUpScreen(start)) {
-    error = 1;
+    error = kReadFailed;
     return;
   }
   if (!settings.UseColor) TurnColoursOff(start);
@@ -211,7 +211,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
   found.caller = notes.Caller;
   found.hidden = notes.Hidden;
   if (notes.Warned) problem = true;
-  if (error != 0) {
+  if (error != kReadDone) {
     WriteLine("FATAL ERROR Finding or Reading System File(s)");
     areas.Reset(-1);
     problem = true;
@@ -219,7 +219,7 @@ void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement,
     // Left in another directory, a relative name (an export's destination)
     // would name another file: the program does not go on.
     areas.Reset(-1);
-    error = 1;
+    error = kReadFailed;
   }
 
   // Nothing waits in batch mode, nor in a quiet run (the set-up check).

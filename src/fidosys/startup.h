@@ -31,8 +31,10 @@ struct StartupReport {
   std::vector<AreaPathCheck> areas;
 };
 
-// error 0: the table is ready. Otherwise the failing reader's code; the table
-// then has LastArea -1 and the program ends. report, when given, is filled as
+// error kReadDone: the table is ready. Otherwise the failing reader's code,
+// or kReadFailed for a failure of start-up's own (the drives, karvel.cfg, the
+// screen, the start directory); the table then has LastArea -1 and the
+// program ends. report, when given, is filled as
 // start-up goes.
 void ResolveStartup(StartState& start, AreaTable& areas, std::string& statement, int& error,
                     StartupReport* report = nullptr);
