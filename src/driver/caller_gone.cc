@@ -8,6 +8,7 @@
 
 #include "records/settings.h"
 #include "editor/core/work_in_hand.h"
+#include "store/export.h"
 #include "store/write_back.h"
 #include "term/terminal.h"
 #include "term/tty_mode.h"
@@ -31,6 +32,8 @@ ActiveRun active;
 bool endDeferred = false;
 
 [[noreturn]] void EndProcess() {
+  // An export under way leaves nothing half made behind.
+  TakeBackExportUnderWay();
   ActiveTerminal().Suspend();
   std::_Exit(TerminationSeen() ? kTerminatedExitCode : kCallerGoneExitCode);
 }

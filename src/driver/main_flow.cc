@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
+#include "term/tty_mode.h"
 
 namespace kvl {
 
@@ -34,6 +35,9 @@ int ProgramMain(int argc, char** argv) {
   settings.Quiet = run.quiet && run.statement;
   UseTerminal(settings.Quiet ? MakeQuietTerminal(STDERR_FILENO) : MakeRemoteTerminal(STDIN_FILENO, STDOUT_FILENO));
   InstallCallerGoneHandler();
+  // A quiet export reads no keys; told to end, it still takes back what it
+  // made before it ends.
+  if (settings.Quiet) WatchForEndSignals();
 
   if (!settings.Quiet) {
     Write("KARVEL Version ");

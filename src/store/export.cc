@@ -360,4 +360,8 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
   if (areaSkipped) result = kExportAreaNotExported;
 }
 
+void TakeBackExportUnderWay() {
+  if (ExportFiles* files = ExportFiles::Active()) files->TakeBack();
+}
+
 }  // namespace kvl

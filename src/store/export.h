@@ -23,4 +23,10 @@ inline constexpr int kExportAreaNotExported = 8;
 void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListing& listing,
                  int& result);
 
+// The program ends in the middle of an export (the caller gone, SIGTERM):
+// what the export has made so far is taken back as after a failure (new
+// files removed, an appended file cut back, a rewritten one left as it
+// was). Nothing when no export is under way.
+void TakeBackExportUnderWay();
+
 }  // namespace kvl

@@ -139,30 +139,45 @@ void RawMode::Leave() {
   slot_ = -1;
 }
 
-int HangupWatchFd() {
+namespace {
+
+// Takes sig as a hang-up, unless the program was started with it ignored
+// and keepIgnored is set.
+void CatchAsHangup(int sig, const struct sigaction& action, bool keepIgnored) {
+  struct sigaction previous {};
+  sigaction(sig, nullptr, &previous);
+  if (keepIgnored && previous.sa_handler == SIG_IGN) return;
+  sigaction(sig, &action, nullptr);
+}
+
+void StartHangupWatch(bool keepIgnoredHangup) {
   static bool started = false;
-  if (!started) {
-    started = true;
-    signal(SIGPIPE, SIG_IGN);
-    if (pipe2(hangupPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-      struct sigaction action {};
-      action.sa_handler = OnHangup;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
-      sigaction(SIGHUP, &action, nullptr);
-      // A node closed by the BBS or a shutdown: handled as a hang-up, so that
-      // what is being edited is written back first. A SIGTERM the program
-      // was started with ignored stays ignored.
-      struct sigaction previous {};
-      sigaction(SIGTERM, nullptr, &previous);
-      if (previous.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
-      // Long work that never waits for a key or writes (a load, a search)
-      // asks too, so that the end comes within a second wherever it is.
-      dos::SetStopCheck({&HangupSeen, &EndAsHungUp, &HangupWatchFd});
-    }
-  }
+  if (started) return;
+  started = true;
+  signal(SIGPIPE, SIG_IGN);
+  if (pipe2(hangupPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnHangup;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  CatchAsHangup(SIGHUP, action, keepIgnoredHangup);
+  // A node closed by the BBS or a shutdown: handled as a hang-up, so that
+  // what is being edited is written back first. A SIGTERM the program was
+  // started with ignored stays ignored.
+  CatchAsHangup(SIGTERM, action, true);
+  // Long work that never waits for a key or writes (a load, a search) asks
+  // too, so that the end comes within a second wherever it is.
+  dos::SetStopCheck({&HangupSeen, &EndAsHungUp, &HangupWatchFd});
+}
+
+}  // namespace
+
+int HangupWatchFd() {
+  StartHangupWatch(/*keepIgnoredHangup=*/false);
   return hangupPipe[0];
 }
+
+void WatchForEndSignals() { StartHangupWatch(/*keepIgnoredHangup=*/true); }
 
 int ResizeWatchFd() {
   static bool started = false;

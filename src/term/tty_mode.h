@@ -33,6 +33,11 @@ class RawMode {
 // broken link shows as a failed write. SIGTERM counts as a hang-up too.
 // Returns the descriptor that becomes readable when either has come.
 int HangupWatchFd();
+// The same watch for a run that reads no keys (a quiet export): SIGHUP and
+// SIGTERM end the program at its next stop check as a hang-up does (what is
+// half made is taken back first), each unless the program was started with
+// it ignored (nohup).
+void WatchForEndSignals();
 // Starts the resize watch (once per process): the descriptor becomes readable
 // each time SIGWINCH has come (the terminal was resized).
 int ResizeWatchFd();

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "support/temp_bbs.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
+#include "term/tty_mode.h"
 
 namespace kvl::test {
 namespace {
@@ -312,6 +315,107 @@ TEST_F(CallerGoneTest, SigtermEndsLongWorkWhereItIs) {
         },
         ::testing::ExitedWithCode(kTerminatedExitCode), "")
         << work.what;
+  }
+}
+
+// The names of a directory, hidden ones too, sorted.
+std::vector<std::string> NamesIn(const std::string& hostDir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(hostDir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// SIGTERM in the middle of an export (at a stop check in the load of its
+// area, after the export's file was made) takes
+// back what the export made on the way out, as a failed export does: a new
+// file, made under a hidden name, is removed; an appended file is cut back;
+// a rewritten one stays as it was.
+TEST_F(CallerGoneTest, SigtermDuringAnExportTakesBackWhatItMade) {
+  std::string catalogue;
+  while (catalogue.size() < 1'000'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
+  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  struct Case {
+    const char* what;
+    const char* statement;
+    const char* keys;  // the answer to "<A>ppend-to, <R>ewrite the file"
+    bool listExists;
+  };
+
+  const std::vector<Case> cases = {
+      {"new file", "SEND 2 TO C:\\LIST.TXT", "", false},
+      {"append", "SEND 2 TO C:\\LIST.TXT", "A", true},
+      {"rewrite", "SEND 2 TO C:\\LIST.TXT", "R", true},
+      {"per-area file", "SEND 2 TO *AREA.TXT", "", false},
+  };
+  const std::string oldList = "the list as it was\r\n\x1a";
+  for (const Case& c : cases) {
+    std::filesystem::remove(bbs_.Host("LIST.TXT"));
+    if (c.listExists) bbs_.WriteFile("LIST.TXT", oldList);
+    const std::vector<std::string> rootBefore = NamesIn(bbs_.Root());
+    const std::vector<std::string> areaBefore = NamesIn(bbs_.Host("AREA"));
+    EXPECT_EXIT(
+        {
+          int keys[2];
+          if (pipe(keys) != 0) std::_Exit(2);
+          if (write(keys[1], c.keys, std::strlen(c.keys)) < 0) std::_Exit(2);
+          UseTerminal(MakeRemoteTerminal(keys[0], open("/dev/null", O_WRONLY)));
+          InstallCallerGoneHandler();
+          settings.MaxFbbsEntries = 30000;
+          dos::RunAtStopCheck(12, [] { raise(SIGTERM); });
+          AreaListing listing(settings.MaxFbbsEntries);
+          int result = 0;
+          ExportAreas(c.statement, areas_, listing, result);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(kTerminatedExitCode), "")
+        << c.what;
+    EXPECT_EQ(NamesIn(bbs_.Root()), rootBefore) << c.what;
+    EXPECT_EQ(NamesIn(bbs_.Host("AREA")), areaBefore) << c.what;
+    if (c.listExists) {
+      EXPECT_EQ(bbs_.ReadFile("LIST.TXT"), oldList) << c.what;
+    }
+  }
+}
+
+// A quiet export reads no keys, but watches for the end all the same:
+// SIGTERM ends it at the next stop check with nothing of it left, while a
+// hang-up the program was started deaf to (nohup) lets it finish.
+TEST_F(CallerGoneTest, AQuietExportTakesBackWhatItMadeWhenToldToEnd) {
+  std::string catalogue;
+  while (catalogue.size() < 300'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
+  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  struct Case {
+    int sent;
+    bool ignoredAtStart;
+    int exitCode;
+    std::vector<std::string> namesLeft;
+  };
+  const std::vector<Case> cases = {
+      {SIGTERM, false, kTerminatedExitCode, {"AREA"}},
+      {SIGHUP, true, 0, {"AREA", "LIST.TXT"}},
+  };
+  static int sent = 0;
+  for (const Case& c : cases) {
+    std::filesystem::remove(bbs_.Host("LIST.TXT"));
+    sent = c.sent;
+    EXPECT_EXIT(
+        {
+          if (c.ignoredAtStart) signal(c.sent, SIG_IGN);
+          settings.Quiet = settings.BatchSend = true;
+          settings.MaxFbbsEntries = 30000;
+          UseTerminal(MakeQuietTerminal(open("/dev/null", O_WRONLY)));
+          InstallCallerGoneHandler();
+          WatchForEndSignals();
+          dos::RunAtStopCheck(4, [] { raise(sent); });
+          AreaListing listing(settings.MaxFbbsEntries);
+          int result = 0;
+          ExportAreas("SEND 2 TO C:\\LIST.TXT", areas_, listing, result);
+          std::exit(result);
+        },
+        ::testing::ExitedWithCode(c.exitCode), "")
+        << c.sent;
+    EXPECT_EQ(NamesIn(bbs_.Root()), c.namesLeft) << c.sent;
   }
 }
 
