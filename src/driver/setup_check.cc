@@ -2,6 +2,7 @@
 // counted, and the report of it all, every DOS path beside its host path.
 #include "driver/setup_check.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -158,14 +159,29 @@ void ReportUnreadConfig(const StartupReport& report, Problems& problems) {
   problems.unreadConfig = 1;
 }
 
-void ReportConfig(const StartState& start, const StartupReport& report, Problems& problems) {
-  const std::string path =
-      start.StartDirectory + (start.StartDirectory.back() == '\\' ? "" : "\\") + "karvel.cfg";
+// The system's text for the last failure of a platform call, ": ..." ("" when
+// there is none).
+std::string HostReason() {
+  const int hostError = dos::TakeHostErrno();
+  return hostError != 0 ? std::string(": ") + std::strerror(hostError) : "";
+}
+
+// startDirectory: where start-up read karvel.cfg from.
+void ReportConfig(const std::string& startDirectory, const StartupReport& report, Problems& problems) {
+  const std::string path = startDirectory + (startDirectory.back() == '\\' ? "" : "\\") + "karvel.cfg";
   dos::TextReader reader;
   if (!reader.Open(path)) {
-    dos::TakeIoResult();
-    Line("karvel.cfg: none found in the start directory " + WithHost(start.StartDirectory) +
-         ", so the built-in settings apply.");
+    const int error = dos::TakeIoResult();
+    if (error == dos::kFileNotFound || error == dos::kPathNotFound) {
+      dos::TakeHostErrno();
+      Line("karvel.cfg: none found in the start directory " + WithHost(startDirectory) +
+           ", so the built-in settings apply.");
+    } else {
+      // A session takes such a file for none: its settings would not apply.
+      const std::string reason = HostReason();
+      Line("karvel.cfg: " + WithHost(path) + " cannot be read" + reason + ", so the built-in settings apply.");
+      problems.unreadConfig = 1;
+    }
     ReportUnreadConfig(report, problems);
     return;
   }
@@ -182,10 +198,11 @@ void ReportConfig(const StartState& start, const StartupReport& report, Problems
     ignored.push_back("    " + reason);
   }
   const int readError = dos::TakeIoResult();
+  const std::string reason = readError != 0 ? HostReason() : "";
   reader.Close();
   dos::TakeIoResult();
   Line("karvel.cfg: read " + WithHost(path) + ", " + Plural(number, "line", "lines") +
-       (readError != 0 ? " read before a read error" : ""));
+       (readError != 0 ? " read before a read error" + reason : ""));
   for (const std::string& line : ignored) Line(line);
   problems.configLines = static_cast<int>(ignored.size() / 2);
 }
@@ -371,7 +388,10 @@ int RunSetUpCheck() {
     dos::TakeIoResult();
     const std::string options = dos::GetEnv("KVLOPT");
     Line(options.empty() ? "KVLOPT: not set" : "KVLOPT=" + options);
-    if (!start.StartDirectory.empty()) ReportConfig(start, report, problems);
+    // Start-up stops on a karvel.cfg it cannot read before it notes the
+    // start directory: the directory it read it from is the current one.
+    ReportConfig(start.StartDirectory.empty() ? dos::GetCurrentDir(0) : start.StartDirectory, report, problems);
+    dos::TakeIoResult();
     ReportSource(report);
     if (error == 0) ReportRights(report);
   }

@@ -68,6 +68,8 @@ bool TextReader::Fill() {
   do {
     count = read(fd_, block_.get(), kReadBlock);
   } while (count < 0 && errno == EINTR);
+  // The system's reason, for the lines that name it (TakeHostErrno).
+  if (count < 0) DosErrorFromErrno(errno);
   if (count > 0 && rawLength_ + static_cast<uint64_t>(count) > limit_) {
     tooLarge_ = true;
     count = -1;

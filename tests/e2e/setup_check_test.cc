@@ -130,6 +130,44 @@ TEST_F(SetUpCheckTest, StartUpFailuresKeepTheirExitCodes) {
   EXPECT_NE(result.output.find("lies outside every drive of KVLDRIVES"), std::string::npos) << result.output;
 }
 
+// A karvel.cfg that is there but cannot be read is named with its host path
+// and the system's reason: a read that fails (start-up stops on it), and
+// one the user cannot open (a session would take the built-in settings).
+TEST_F(SetUpCheckTest, AKarvelCfgThatCannotBeReadIsNamedWithTheReason) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem to fail a read";
+  const std::string host = bbs_.Root() + "/BBS/karvel.cfg";
+  std::filesystem::create_symlink("/proc/self/mem", host);
+  ProgramResult result = Check();
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_TRUE(Has(result, "karvel.cfg: read C:\\BBS\\karvel.cfg = " + host +
+                              ", 0 lines read before a read error: Input/output error"))
+      << result.output;
+  EXPECT_TRUE(Has(result, "Result: start-up failed (exit code 1)")) << result.output;
+
+  std::filesystem::remove(host);
+  bbs_.WriteFile("BBS/karvel.cfg", "SYSOP = F\r\n");
+  std::filesystem::rename(bbs_.Host("FILES/UPLOADS"), bbs_.Host("files/UPLOADS"));
+  std::filesystem::remove(bbs_.Host("FILES"));
+  const std::string report = bbs_.Root() + "/report.txt";
+  std::string why;
+  const int code = AsOrdinaryUser(
+      bbs_.Root(),
+      [&] {
+        std::filesystem::permissions(host, std::filesystem::perms(0));
+        const ProgramResult unreadable = Check();
+        std::ofstream(report) << unreadable.output;
+        return unreadable.exitCode;
+      },
+      &why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 9);
+  result.output = bbs_.ReadFile("report.txt");
+  EXPECT_TRUE(Has(result, "karvel.cfg: C:\\BBS\\karvel.cfg = " + host +
+                              " cannot be read: Permission denied, so the built-in settings apply."))
+      << result.output;
+  EXPECT_TRUE(Has(result, "Result: a karvel.cfg not read (exit code 9)")) << result.output;
+}
+
 // Words from a system file, KVLOPT and the command line reach the report
 // without a control of any kind: C0 bytes, raw C1 bytes and C1 characters
 // in UTF-8 (which set a terminal's title) are dots, in a UTF-8 locale and in
