@@ -183,6 +183,30 @@ TEST_F(SessionTest, AnOrphanThatCannotBeAdoptedIsExplained) {
   EXPECT_EQ(session.Wait(), 0);
 }
 
+// Under ADOPT ALL (switch A) the load adopts every orphan it can; when the
+// editor first shows the area it says once why one stays. An area without
+// such an orphan shows no note.
+TEST_F(SessionTest, UnderAdoptAllAnOrphanThatCannotBeAdoptedIsExplainedOnce) {
+  bbs_.WriteFile("FILES/NEW/@NOTE.TXT", "note");
+  ProgramSession session({"A"}, Env(), StartDir());
+  ASSERT_TRUE(session.Send("1\r"));
+  const std::string context = session.Screen().RowTrimmed(24);
+  EXPECT_EQ(context.find("not adopted"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  ASSERT_TRUE(session.Send("3\r"));
+  EXPECT_EQ(session.Screen().RowTrimmed(24),
+            "@NOTE.TXT not adopted: it would read back as a comment  press any key ...")
+      << session.Screen().Dump();
+  EXPECT_NE(session.Screen().RowTrimmed(4).find("STRAY1.ZIP"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send(" "));
+  EXPECT_EQ(session.Screen().RowTrimmed(24).find("not adopted"), std::string::npos) << session.Screen().Dump();
+  ASSERT_TRUE(session.Send("Q"));
+  EXPECT_EQ(bbs_.ReadFile("FILES/NEW/FILES.BBS"),
+            "LISTED.ZIP   Listed upload\r\nSTRAY1.ZIP   \r\nSTRAY2.ZIP   \r\n\x1a");
+  EXPECT_FALSE(session.Send("Q"));
+  EXPECT_EQ(session.Wait(), 0);
+}
+
 TEST_F(SessionTest, HangingUpInTheMenuEndsWithCallerGone) {
   ProgramSession session({}, Env(), StartDir());
   ASSERT_TRUE(session.WaitForKeyWait());

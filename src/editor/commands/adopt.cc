@@ -2,7 +2,8 @@
 // Only the listing changes; the disk is not touched, and FILES.BBS follows
 // when the area is written back. An orphan whose name would read back as a
 // comment line (ListableName) cannot be listed and stays an orphan; row 24
-// says so once after the command. Under
+// says so once after the command, and under ADOPT ALL once when the editor
+// first shows the area. Under
 // USE DIZ an adopted archive takes the description it carries.
 #include "editor/commands/adopt.h"
 
@@ -12,6 +13,7 @@
 
 #include "editor/core/line_range.h"
 #include "editor/core/page_display.h"
+#include "records/settings.h"
 #include "store/archive_description.h"
 #include "store/catalogue_format.h"
 #include "store/listing.h"
@@ -45,8 +47,9 @@ class Refused {
   void Add(const FileEntry& entry) {
     if (count_++ == 0) firstName_ = entry.Name.str();
   }
-  void Tell() const {
-    if (count_ == 0) return;
+  // True when there was something to tell.
+  bool Tell() const {
+    if (count_ == 0) return false;
     constexpr std::string_view kKey = "  press any key ... ";
     std::string text = firstName_ + " not adopted: it would read back as a comment";
     if (count_ > 1) {
@@ -60,6 +63,7 @@ class Refused {
     Write(text + std::string(kKey));
     WaitForAnyKey();
     SetColor(Normal);
+    return true;
   }
 
  private:
@@ -116,6 +120,17 @@ void AdoptAllOrphans(EditorState& state) {
     listing.Changed = true;
   }
   refused.Tell();
+}
+
+bool TellOrphansLeftByAdoptAll(const EditorState& state) {
+  if (!settings.AdoptAll) return false;
+  const AreaListing& listing = state.Listing;
+  Refused refused;
+  for (int i = 1; i <= listing.Count; ++i) {
+    const FileEntry* entry = listing.Slots[i].get();
+    if (entry != nullptr && entry->Kind == EntryKind::Orphan && !ListableName(entry->Name)) refused.Add(*entry);
+  }
+  return refused.Tell();
 }
 
 }  // namespace kvl

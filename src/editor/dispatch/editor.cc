@@ -4,7 +4,10 @@
 // cursor key scrolls fast over a slow remote line.
 #include "editor/dispatch/editor.h"
 
+#include <utility>
+
 #include "records/settings.h"
+#include "editor/commands/adopt.h"
 #include "editor/core/command_bar.h"
 #include "editor/core/context_line.h"
 #include "editor/core/header.h"
@@ -53,9 +56,12 @@ void StartEditing(EditorState& state, EditorStart start) {
 
 void RunEditor(EditorState& state, EditorStart start) {
   StartEditing(state, start);
+  bool firstShown = start == EditorStart::FirstLine;
   do {
     KeepCursorInListing(state);
     if (IdleAfterMove(state)) Redraw(state);
+    // The load's note, over the first page; then row 24 as it was.
+    if (std::exchange(firstShown, false) && TellOrphansLeftByAdoptAll(state)) Redraw(state);
     state.LastKey = ReadCommandKey();
     if (CallerGone()) {
       // Nobody is left to press Q: leave as Q would.
