@@ -22,9 +22,19 @@ namespace {
 constexpr std::string_view kHiddenPrefix = kOwnHiddenPrefix;
 constexpr std::size_t kUnguessableDigits = 16;
 
+// Random words are fetched this many at a time: a move of a thousand files
+// makes a thousand hidden names, and one call of the random source for each
+// cost more than the name's use. A forked child that takes the same words
+// makes other names still: its process number differs.
+constexpr std::size_t kRandomWordsFetched = 32;
+
 uint64_t Unguessable() {
-  uint64_t value = 0;
-  if (getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
+  static uint64_t words[kRandomWordsFetched];
+  static std::size_t left = 0;
+  if (left == 0 && getrandom(words, sizeof words, 0) == static_cast<ssize_t>(sizeof words)) left = kRandomWordsFetched;
+  if (left > 0) {
+    return words[--left];
+  }
   // No random source: time and a counter still differ between calls.
   static uint64_t counter = 0;
   struct timespec now {};
