@@ -14,6 +14,7 @@
 #include "platform/host_calls.h"
 #include "platform/host_path.h"
 #include "platform/io_result.h"
+#include "platform/new_files.h"
 
 namespace kvl::dos {
 
@@ -62,41 +63,67 @@ int RenameCaseOnly(const std::string& dir, const std::string& from, const std::s
   return result;
 }
 
-}  // namespace
+// The last component of a DOS path is a hidden name of the program's own.
+bool OwnHiddenLeaf(const std::string& dosPath) {
+  const std::size_t cut = dosPath.find_last_of("\\/:");
+  long pid = 0;
+  return detail::IsHiddenLeaf(cut == std::string::npos ? dosPath : dosPath.substr(cut + 1), pid);
+}
 
-bool RenameFile(const std::string& from, const std::string& to, NewName naming) {
-  detail::ResolvedPath source;
-  int error = detail::ResolvePath(from, source, false);
-  if (error != kOk) return Fail(error);
-  if (!source.exists) return Fail(kFileNotFound);
-  if (source.isRoot) return Fail(kAccessDenied);
+// Renames a source found (or, a hidden name of the program's own, taken as
+// written) to `to`. 0 or a DOS error; called tells whether the host was asked
+// to rename.
+int RenameFound(const detail::ResolvedPath& source, const std::string& to, NewName naming, bool& called) {
+  called = false;
+  if (source.isRoot) return kAccessDenied;
   // Different drives are different devices to DOS, even on one host file
   // system: nothing on the other drive needs looking at.
   detail::DosPath targetPath;
-  error = detail::ParseDosPath(to, targetPath);
-  if (error != kOk) return Fail(error);
-  if (source.drive != targetPath.drive) return Fail(kNotSameDevice);
+  int error = detail::ParseDosPath(to, targetPath);
+  if (error != kOk) return error;
+  if (source.drive != targetPath.drive) return kNotSameDevice;
 
   // The no-replace rename finds the exact name taken itself.
   detail::ResolvedPath target;
   error = detail::ResolvePath(to, target, naming == NewName::UpperCase, detail::LeafLookup::New);
-  if (error != kOk) return Fail(error);
-  if (target.isRoot) return Fail(kAccessDenied);
+  if (error != kOk) return error;
+  if (target.isRoot) return kAccessDenied;
 
-  if (!target.exists) {
-    error = MoveNoReplace(source.host, target.host);
-    SetIoResult(error);
-    return error == kOk;
-  }
+  called = true;
+  if (!target.exists) return MoveNoReplace(source.host, target.host);
   // The new name exists ignoring case: only the file itself may have it.
   bool sameEntry = target.leaf == source.leaf && SameDirectory(target.hostParent, source.hostParent);
-  if (!sameEntry) return Fail(kAccessDenied);
-  std::string newName = naming == NewName::UpperCase ? detail::UpperAscii(target.written) : target.written;
-  if (newName == source.leaf) {
-    SetIoResult(kOk);
-    return true;
+  if (!sameEntry) {
+    called = false;
+    return kAccessDenied;
   }
-  error = RenameCaseOnly(source.hostParent, source.leaf, newName);
+  std::string newName = naming == NewName::UpperCase ? detail::UpperAscii(target.written) : target.written;
+  if (newName == source.leaf) return kOk;
+  return RenameCaseOnly(source.hostParent, source.leaf, newName);
+}
+
+}  // namespace
+
+bool RenameFile(const std::string& from, const std::string& to, NewName naming) {
+  detail::ResolvedPath source;
+  // A hidden name of the program's own (a copy or a list about to take its
+  // name) is renamed as written, without a look first: the rename itself
+  // finds it missing (2, as the look would).
+  const bool ownHidden = OwnHiddenLeaf(from);
+  int error = detail::ResolvePath(from, source, false,
+                                  ownHidden ? detail::LeafLookup::Unlooked : detail::LeafLookup::Existing);
+  if (error != kOk) return Fail(error);
+  if (!source.exists && !ownHidden) return Fail(kFileNotFound);
+  bool called = false;
+  error = RenameFound(source, to, naming, called);
+  // Refused before the host was asked: a missing source is what a look at
+  // it first would have reported.
+  if (error != kOk && !called && ownHidden) {
+    struct stat info;
+    if (lstat(source.host.c_str(), &info) != 0) {
+      error = errno == ENOENT ? kFileNotFound : errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+    }
+  }
   SetIoResult(error);
   return error == kOk;
 }

@@ -121,8 +121,11 @@ TEST_F(RenameTest, NewNameStoredUpperCaseUnlessAsGiven) {
 
 TEST_F(RenameTest, Errors) {
   bbs.WriteFile("A.ZIP", "a");
+  // A hidden name of the program's own is renamed without a look first; one
+  // that is missing is missing whatever else is wrong, as any other name.
+  const std::string hidden = NewHiddenName("C:\\");
   struct Case {
-    const char* from;
+    std::string from;
     const char* to;
     int result;
   } cases[] = {
@@ -132,6 +135,10 @@ TEST_F(RenameTest, Errors) {
       {"A.ZIP", "D:\\A.ZIP", kNotSameDevice},
       {"A.ZIP", "Q:\\A.ZIP", kInvalidDrive},
       {"A.ZIP", "C:\\", kAccessDenied},
+      {hidden, "NEW.ZIP", kFileNotFound},
+      {hidden, "A.ZIP", kFileNotFound},
+      {hidden, "D:\\A.ZIP", kFileNotFound},
+      {"NODIR\\" + hidden.substr(3), "NEW.ZIP", kPathNotFound},
   };
   TakeIoResult();
   for (const Case& c : cases) {
