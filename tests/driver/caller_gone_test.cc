@@ -69,6 +69,14 @@ class CallerGoneTest : public ::testing::Test {
     BeginEditingRun(listing_, areas_, 2, "C:\\AREA");
   }
 
+  // A FILES.BBS of at least `bytes` bytes, so that its load asks the stop
+  // check many times.
+  void WriteLongCatalogue(std::size_t bytes) {
+    std::string catalogue;
+    while (catalogue.size() < bytes) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
+    bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  }
+
   TempBbs bbs_;
   AreaTable areas_;
   AreaListing listing_;
@@ -278,9 +286,7 @@ TEST_F(CallerGoneTest, AKillInHandClosesItsGapsBeforeTheWriteBack) {
 // ends the program there, as at a hang-up: the signal is sent at a stop check
 // inside the work, which would otherwise run to its end.
 TEST_F(CallerGoneTest, SigtermEndsLongWorkWhereItIs) {
-  std::string catalogue;
-  while (catalogue.size() < 300'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
-  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  WriteLongCatalogue(300'000);
   for (int i = 0; i < 100; ++i) bbs_.WriteFile("MANY/F" + std::to_string(i) + ".ZIP", "");
   struct Work {
     const char* what;
@@ -332,9 +338,7 @@ std::vector<std::string> NamesIn(const std::string& hostDir) {
 // file, made under a hidden name, is removed; an appended file is cut back;
 // a rewritten one stays as it was.
 TEST_F(CallerGoneTest, SigtermDuringAnExportTakesBackWhatItMade) {
-  std::string catalogue;
-  while (catalogue.size() < 1'000'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
-  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  WriteLongCatalogue(1'000'000);
   struct Case {
     const char* what;
     const char* statement;
@@ -382,9 +386,7 @@ TEST_F(CallerGoneTest, SigtermDuringAnExportTakesBackWhatItMade) {
 // SIGTERM ends it at the next stop check with nothing of it left, while a
 // hang-up the program was started deaf to (nohup) lets it finish.
 TEST_F(CallerGoneTest, AQuietExportTakesBackWhatItMadeWhenToldToEnd) {
-  std::string catalogue;
-  while (catalogue.size() < 300'000) catalogue += "OLD.ZIP      the old list, line " + std::to_string(catalogue.size()) + "\r\n";
-  bbs_.WriteFile("AREA/FILES.BBS", catalogue);
+  WriteLongCatalogue(300'000);
   struct Case {
     int sent;
     bool ignoredAtStart;
