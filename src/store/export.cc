@@ -142,16 +142,13 @@ class ExportFiles {
   std::vector<std::unique_ptr<dos::TextWriter>> perArea_;
 };
 
-// Output to the export file; a failed write stops the program, after taking
-// back what this export wrote (see ExportFiles).
+// Output to the export file; a failed write stops the program, which takes
+// back what this export wrote (see ExportFiles, TakeBackExportUnderWay).
 void CheckWrite(bool ok, dos::TextWriter& out) {
   int code = dos::TakeIoResult();
   if (ok && code == 0) return;
   if (code == 0) code = dos::kDiskWrite;
-  const std::string name = out.Name();
-  out.Abort();
-  if (ExportFiles* files = ExportFiles::Active()) files->TakeBack();
-  StopOnFileError(" Write error - ", name, code, kExitWriteError);
+  StopOnFileError(" Write error - ", out.Name(), code, kExitWriteError);
 }
 
 void PutLine(dos::TextWriter& out, std::string_view line) { CheckWrite(out.WriteLine(line), out); }
@@ -351,7 +348,6 @@ void ExportAreas(const std::string& statement, const AreaTable& areas, AreaListi
     std::string failedName;
     if (!files.PlacePerAreaFiles(failedName)) {
       const int code = dos::TakeIoResult();
-      files.TakeBack();
       StopOnFileError(" Write error - ", failedName, code == 0 ? dos::kAccessDenied : code, kExitWriteError);
     }
   } else {

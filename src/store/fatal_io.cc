@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "store/export.h"
 #include "term/io_error_text.h"
 #include "term/shown_text.h"
 #include "term/terminal.h"
@@ -19,6 +20,9 @@ void StopOnFileError(const std::string& label, const std::string& fileName, int 
   Terminal& terminal = ActiveTerminal();
   terminal.Flush();
   terminal.Suspend();
+  // A stop in the middle of an export leaves nothing of it behind (after
+  // the message, which may name the reason of the failure).
+  TakeBackExportUnderWay();
   std::exit(exitCode);
 }
 

@@ -384,7 +384,7 @@ using ExportDeathTest = ExportTest;
 // export wrote: a new file is removed, an appended one cut back to what it
 // was, a rewritten one left as it was.
 TEST_F(ExportDeathTest, AWriteErrorStopsTheProgramAndTakesBackWhatItWrote) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   const std::string old = "old export\r\n\x1a";
   struct Case {
     const char* what;
@@ -414,6 +414,43 @@ TEST_F(ExportDeathTest, AWriteErrorStopsTheProgramAndTakesBackWhatItWrote) {
     EXPECT_FALSE(bbs_.Exists("FULL.TXT"));
     EXPECT_EQ(bbs_.ReadFile("OLD.TXT"), old);
     EXPECT_EQ(NamesIn(""), (std::set<std::string>{"AREA1", "AREA3", "AREA5", "AREA7", "OLD.TXT"}));
+  }
+}
+
+// A read error in the load of an area stops the program with 100; what the
+// export wrote before it is taken back the same way.
+TEST_F(ExportDeathTest, AReadErrorStopsTheProgramAndTakesBackWhatItWrote) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem to fail a read";
+  // Forked as it stands: the child works on this very tree.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  // Reading the process's own memory from offset 0 fails after the open.
+  std::filesystem::remove(bbs_.Host("AREA3/FILES.BBS"));
+  std::filesystem::create_symlink("/proc/self/mem", bbs_.Host("AREA3/FILES.BBS"));
+  const std::string old = "old export\r\n\x1a";
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* destination;
+  } cases[] = {
+      {"a new file", "", "NEW.TXT"},
+      {"an append", "A", "OLD.TXT"},
+      {"a rewrite", "R", "OLD.TXT"},
+      {"per-area files", "", "*AREA.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bbs_.WriteFile("OLD.TXT", old);
+    InstallScreen(c.keys);
+    screen_->EchoToStderr();
+    EXPECT_EXIT(
+        {
+          Export(std::string("SEND 1 3 TO ") + c.destination);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(100), "disk read error - program stopped");
+    EXPECT_EQ(bbs_.ReadFile("OLD.TXT"), old);
+    EXPECT_EQ(NamesIn(""), (std::set<std::string>{"AREA1", "AREA3", "AREA5", "AREA7", "OLD.TXT"}));
+    EXPECT_EQ(NamesIn("AREA1"), (std::set<std::string>{"FILES.BBS", "FOO.ZIP", "ORPH.ZIP"}));
   }
 }
 
