@@ -21,6 +21,9 @@ namespace {
 
 std::vector<HeldDirectory> held;
 
+// Where the host names each open descriptor of the process.
+constexpr std::string_view kDescriptorEntries = "/proc/self/fd/";
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool IsHeld(const struct stat& directory) {
@@ -63,7 +66,7 @@ bool LiesInHeldDirectory(int fd, const std::string& openedAs) {
   // Where the open file is now, as the kernel names it (a link followed to
   // another area's file).
   char where[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const std::string self = std::string(kDescriptorEntries) + std::to_string(fd);
   const ssize_t length = readlink(self.c_str(), where, sizeof where - 1);
   if (length <= 0 || where[0] != '/') return false;
   return IsEntryOfHeldDirectory(opened, std::string_view(where, static_cast<std::size_t>(length)));
@@ -92,6 +95,10 @@ bool StillHeld(const HeldDirectory& dir) {
 }
 
 std::string ShownHostPath(const std::string& host) {
+  // Only a path through a descriptor's entry is shown otherwise: one through
+  // a host path that is checked is that path already. (Holding each of 256
+  // areas compared its path with every area held before it.)
+  if (!host.starts_with(kDescriptorEntries)) return host;
   for (const HeldDirectory& dir : held) {
     if (dir.checked || host.compare(0, dir.through.size(), dir.through) != 0) continue;
     if (host.size() == dir.through.size()) return dir.host;
@@ -121,7 +128,7 @@ bool HoldDirectory(const std::string& dosFolder) {
   dir.parts = path.parts;
   dir.host = detail::ShownHostPath(path.host);
   // The descriptor's entry, where the host has one that leads to it.
-  dir.through = "/proc/self/fd/" + std::to_string(fd);
+  dir.through = std::string(detail::kDescriptorEntries) + std::to_string(fd);
   // Whether the host has such entries is found once: every descriptor of
   // the process has one where the first had.
   static bool entriesLead = false;
