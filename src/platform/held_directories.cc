@@ -112,7 +112,12 @@ std::string ShownHostPath(const std::string& host) {
 bool HoldDirectory(const std::string& dosFolder) {
   detail::ResolvedPath path;
   if (detail::ResolvePath(dosFolder, path, false, detail::LeafLookup::Listed) != kOk || !path.exists) return false;
-  const int fd = open(path.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // Opened from the directory above it where the scope keeps that one open
+  // (the areas side by side at start-up, just tested from it): one name
+  // walked, not the whole path.
+  const int parent = detail::KeptDirectoryDescriptor(path.hostParent);
+  const int fd = parent >= 0 ? openat(parent, path.leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                             : open(path.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   const bool seen = fstat(fd, &info) == 0;
