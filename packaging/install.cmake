@@ -72,9 +72,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libarchive is loaded when the first archive is read (platform/
-# archive_reader.cc), so it is not among the libraries the program links:
-# named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
+# archive_reader.cc), and the terminfo library when a local terminal is set
+# up (term/terminfo_calls.cc), so they are not among the libraries the
+# program links: named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13, libtinfo6")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 include(CPack)

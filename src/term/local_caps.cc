@@ -1,9 +1,8 @@
 // Screen operations and key sequences of the local terminal.
 #include "term/local_caps.h"
 
-#include <term.h>
-
 #include "term/ansi_codes.h"
+#include "term/terminfo_calls.h"
 
 namespace kvl {
 namespace {
@@ -12,13 +11,15 @@ std::string StripPadding(const std::string& text);
 
 std::string Param(const std::string& capability, int a, int b = 0) {
   if (capability.empty()) return {};
-  char* out = tiparm(capability.c_str(), a, b);
+  const TerminfoCalls* terminfo = LoadedTerminfo();
+  if (terminfo == nullptr) return {};
+  char* out = terminfo->tiparm(capability.c_str(), a, b);
   return out == nullptr ? std::string() : StripPadding(out);
 }
 
 // The capability string, or empty when the terminal has none.
-std::string Cap(const char* name) {
-  char* value = tigetstr(name);
+std::string CapabilityOf(const TerminfoCalls& terminfo, const char* name) {
+  char* value = terminfo.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
@@ -44,6 +45,10 @@ std::string StripPadding(const std::string& text) {
 
 LocalCaps LocalCaps::FromTerminfo() {
   Strings s;
+  const TerminfoCalls* terminfo = LoadedTerminfo();
+  // Without the library no terminal was set up: nothing is known of it.
+  if (terminfo == nullptr) return FromStrings(s);
+  const auto Cap = [terminfo](const char* name) { return CapabilityOf(*terminfo, name); };
   s.cup = Cap("cup");
   s.clear = Cap("clear");
   s.el = Cap("el");
@@ -54,7 +59,7 @@ LocalCaps LocalCaps::FromTerminfo() {
   s.bold = Cap("bold");
   s.sgr0 = Cap("sgr0");
   s.op = Cap("op");
-  s.colors = tigetnum("colors");
+  s.colors = terminfo->tigetnum("colors");
   if (s.colors < 0) s.colors = 0;
   static const struct {
     const char* name;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <unistd.h>
 
 #include "term/ansi_codes.h"
@@ -19,6 +18,7 @@
 #include "term/local_caps.h"
 #include "term/terminal.h"
 #include "term/terminal_factory.h"
+#include "term/terminfo_calls.h"
 #include "term/tty_mode.h"
 
 namespace kvl {
@@ -123,7 +123,8 @@ std::unique_ptr<Terminal> MakeLocalTerminal() {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != 0 || error != 1) {
+  const TerminfoCalls* terminfo = LoadedTerminfo();
+  if (terminfo == nullptr || terminfo->setupterm(nullptr, fd, &error) != 0 || error != 1) {
     close(fd);
     return nullptr;
   }
