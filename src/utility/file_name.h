@@ -91,13 +91,19 @@ class FileName {
       Free();
       if (length > 0) std::memcpy(bytes_, copy, length);
     } else {
-      char* block = static_cast<char*>(AllocateSmall(length));
-      if (block == nullptr) throw std::bad_alloc();
-      std::memcpy(block, text.data(), length);
-      Free();
-      std::memcpy(bytes_, &block, sizeof block);
+      AssignToBlock(text.data(), length);
     }
     length_ = static_cast<uint8_t>(length);
+  }
+  // Out of line, so that the compiler does not follow a short name's copy
+  // into the long names' branch (gcc 12 warned of a 12-byte buffer read as
+  // if it were longer under the sanitizers).
+  [[gnu::noinline]] void AssignToBlock(const char* text, std::size_t length) {
+    char* block = static_cast<char*>(AllocateSmall(length));
+    if (block == nullptr) throw std::bad_alloc();
+    std::memcpy(block, text, length);
+    Free();
+    std::memcpy(bytes_, &block, sizeof block);
   }
   void Free() {
     if (InBlock()) FreeSmall(Block(), length_);

@@ -5,10 +5,10 @@
 // checked by lintian; modes and a stripped program whatever the umask.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,6 +68,30 @@ CommandResult Shell(const std::string& command) {
 
 bool HaveCommand(const std::string& name) { return Shell("command -v " + name).status == 0; }
 
+// Whether readelf's symbols name one of the C library's checked functions
+// (__memcpy_chk@...), the stack protector's __stack_chk_fail not counted.
+bool NamesACheckedFunction(const std::string& symbols) {
+  for (std::size_t end = symbols.find("_chk@"); end != std::string::npos; end = symbols.find("_chk@", end + 1)) {
+    std::size_t start = end;
+    while (start > 0 && std::islower(static_cast<unsigned char>(symbols[start - 1])) != 0) --start;
+    if (start >= 2 && start < end && symbols.compare(start - 2, 2, "__") == 0 &&
+        symbols.compare(start, 5, "stack") != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether lintian's output has a line tagged E: or W:.
+bool HasErrorOrWarningTag(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) return true;
+  }
+  return false;
+}
+
 // The manual page as man(1) shows it, every run of blanks and line ends made
 // one blank, so that a name broken over two lines is still found.
 std::string RenderedManPage(const std::string& page, std::string* warnings = nullptr) {
@@ -76,7 +100,16 @@ std::string RenderedManPage(const std::string& page, std::string* warnings = nul
       Shell("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l '" + page + "' 2>'" + errors + "'");
   if (warnings != nullptr) *warnings = ReadText(errors);
   fs::remove(errors);
-  return std::regex_replace(run.output, std::regex("\\s+"), " ");
+  std::string collapsed;
+  for (const char c : run.output) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (!blank) {
+      collapsed += c;
+    } else if (collapsed.empty() || collapsed.back() != ' ') {
+      collapsed += ' ';
+    }
+  }
+  return collapsed;
 }
 
 // The names in the first column of the README's first table after the
@@ -99,11 +132,15 @@ std::vector<std::string> FirstColumnOf(const std::string& readme, const std::str
     inTable = true;
     const std::string cell = line.substr(1, line.find('|', 1) - 1);
     if (header || cell.find("---") != std::string::npos) continue;
-    const std::regex quoted("`([^`]+)`");
     bool any = false;
-    for (std::sregex_iterator it(cell.begin(), cell.end(), quoted), end; it != end; ++it) {
-      names.push_back((*it)[1]);
-      any = true;
+    for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+      const std::size_t close = cell.find('`', open + 1);
+      if (close == std::string::npos) break;
+      if (close > open + 1) {
+        names.push_back(cell.substr(open + 1, close - open - 1));
+        any = true;
+      }
+      open = close + 1;
     }
     if (!any) {
       const std::size_t first = cell.find_first_not_of(' ');
@@ -240,7 +277,7 @@ TEST(InstallTest, InstallWithDestdirAndUninstall) {
     EXPECT_NE(dynamic.find(mark), std::string::npos) << mark;
   }
   if (!kSanitizedBuild) {
-    EXPECT_TRUE(std::regex_search(dynamic, std::regex("__(?!stack)[a-z]+_chk@"))) << "no checked function";
+    EXPECT_TRUE(NamesACheckedFunction(dynamic)) << "no checked function";
   }
 
   const CommandResult uninstall = Shell("'" + kSource + "/tools/uninstall' '" + kBuild + "' /opt/x '" + root + "'");
@@ -336,7 +373,7 @@ TEST(PackageTest, LintianFindsNothingToMend) {
   ASSERT_NE(package, "") << output;
   const CommandResult lint = Shell("lintian --fail-on error,warning '" + package + "'");
   EXPECT_EQ(lint.status, 0) << lint.output;
-  EXPECT_EQ(std::regex_search(lint.output, std::regex("(^|\n)[EW]: ")), false) << lint.output;
+  EXPECT_FALSE(HasErrorOrWarningTag(lint.output)) << lint.output;
 }
 
 }  // namespace
