@@ -62,6 +62,13 @@ class CallerGoneTest : public ::testing::Test {
     return *listing_.Slots[listing_.Count];
   }
 
+  // Area 3, C:\OTHER: where a move or copy carries entries to.
+  void AddOtherArea() {
+    areas_.Slots[3] = std::make_unique<AreaRecord>();
+    areas_.Slots[3]->ParentPath = "C:\\";
+    areas_.Slots[3]->DirName = "OTHER";
+  }
+
   // The listing stands for the area as it was loaded: it remembers FILES.BBS
   // as it is on disk now.
   void Register() {
@@ -199,9 +206,7 @@ TEST_F(CallerGoneTest, ATransferInHandGivesItsEntriesBackExactly) {
   bbs_.WriteFile("AREA/A.ZIP", "aaa");
   bbs_.WriteFile("AREA/B.ZIP", "bbb");
   bbs_.WriteFile("OTHER/B.ZIP", "old b");
-  areas_.Slots[3] = std::make_unique<AreaRecord>();
-  areas_.Slots[3]->ParentPath = "C:\\";
-  areas_.Slots[3]->DirName = "OTHER";
+  AddOtherArea();
   Add(EntryKind::Present, "A.ZIP", "Orphan");
   Add(EntryKind::Present, "B.ZIP", "the b file");
   listing_.Changed = true;
@@ -230,9 +235,7 @@ TEST_F(CallerGoneTest, AMoveWhoseNewListIsInPlaceLeavesTheMovedLineInTheOtherAre
   bbs_.WriteFile("AREA/B.ZIP", "B");
   bbs_.WriteFile("OTHER/FILES.BBS", "OLD.ZIP      Old\r\n");
   bbs_.WriteFile("OTHER/FILES.BAK/KEEP.TXT", "a directory");
-  areas_.Slots[3] = std::make_unique<AreaRecord>();
-  areas_.Slots[3]->ParentPath = "C:\\";
-  areas_.Slots[3]->DirName = "OTHER";
+  AddOtherArea();
   Add(EntryKind::Present, "A.ZIP", "Alpha");
   Add(EntryKind::Present, "B.ZIP", "Beta");
   EXPECT_EXIT(
@@ -426,9 +429,7 @@ TEST_F(CallerGoneTest, AQuietExportTakesBackWhatItMadeWhenToldToEnd) {
 TEST_F(CallerGoneTest, SigtermDuringACopyRemovesTheHalfCopy) {
   bbs_.WriteFile("AREA/BIG.ZIP", std::string(4 << 20, 'b'));
   bbs_.MakeDir("OTHER");
-  areas_.Slots[3] = std::make_unique<AreaRecord>();
-  areas_.Slots[3]->ParentPath = "C:\\";
-  areas_.Slots[3]->DirName = "OTHER";
+  AddOtherArea();
   Add(EntryKind::Present, "BIG.ZIP", "a big file");
   listing_.Changed = true;
   EXPECT_EXIT(
